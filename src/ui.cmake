@@ -1,0 +1,29 @@
+# The window and its platform glue (Qt), and the program.
+find_package(Qt6 6.4 REQUIRED COMPONENTS Widgets)
+qt_standard_project_setup()
+
+add_library(veltrano_ui STATIC
+  U_io.h U_io.cpp U_io.ui
+  platform/application.h platform/application.cpp
+  platform/checkedcast.h
+  platform/edit.h platform/edit.cpp
+  platform/eventguard.h platform/eventguard.cpp
+  platform/formscaling.h platform/formscaling.cpp
+  platform/regional.h platform/regional.cpp
+  platform/windowplacement.h platform/windowplacement.cpp
+)
+target_include_directories(veltrano_ui PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(veltrano_ui PUBLIC veltrano_core Qt6::Widgets)
+set_target_properties(veltrano_ui PROPERTIES AUTOMOC ON AUTOUIC ON)
+
+qt_add_executable(Veltrano main.cpp)
+qt_add_resources(Veltrano icon PREFIX / BASE ${PROJECT_SOURCE_DIR}/data
+                 FILES ${PROJECT_SOURCE_DIR}/data/veltrano.svg)
+target_link_libraries(Veltrano PRIVATE veltrano_ui)
+
+include(GNUInstallDirs)
+install(TARGETS Veltrano RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/data/veltrano.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/data/veltrano.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)

@@ -1,0 +1,113 @@
+#include "U_io.h"
+
+#include <limits>
+
+#include <QFontDatabase>
+#include <QPalette>
+#include <QScreen>
+#include <QWindow>
+
+#include "platform/checkedcast.h"
+#include "ui_U_io.h"
+#include "platform/eventguard.h"
+#include "platform/floattext.h"
+#include "platform/formscaling.h"
+#include "platform/regional.h"
+#include "platform/windowplacement.h"
+
+TForm1* Form1 = nullptr;
+
+namespace {
+// The form's font: 13 pixels character height in the desktop's UI font family.
+constexpr int kFontHeight = 13;
+}  // namespace
+
+void Staff::hire(std::unique_ptr<TArbeiter> worker) {
+    elements.push_back(std::make_unique<TArbeiterElement>(worker.get()));
+    workers.push_back(std::move(worker));
+}
+
+Staff sampleStaff() {
+    Staff s;
+    s.hire(std::make_unique<TZeitarbeiterUeberstunden>("Pelvo", 35.5_r48, 17.5_r48, 17.5_r48, 37.75_r48));
+    s.hire(std::make_unique<TFestarbeiter>("Rusna", 38_r48, 1553_r48, 40.5_r48));
+    s.hire(std::make_unique<TZeitFestarbeiterUeberstunden>("Tivok", 36_r48, 9.5_r48, 312.7_r48, 10.5_r48,
+                                                           36.5_r48));
+    s.hire(std::make_unique<TZeitFestarbeiterUeberstunden>("Gumel", 36_r48, 9.5_r48, 312.7_r48, 9.5_r48,
+                                                           39.5_r48));
+    s.hire(std::make_unique<TFestarbeiterUeberstunden>("Sorvi", 25_r48, 1471_r48, 56.43_r48, 28_r48));
+    s.hire(std::make_unique<TZeitarbeiterUeberstunden>("Nodka", 37.5_r48, 39.2_r48, 58.8_r48, 45_r48));
+    return s;
+}
+
+TForm1::TForm1(StaffSource staff, QWidget* parent)
+    : QWidget(parent), ui_(std::make_unique<Ui::TForm1>()), staffSource_(std::move(staff)) {
+    ui_->setupUi(this);
+    // Enter presses the button while it has the focus (a plain window has no
+    // default button, so Enter elsewhere does nothing).
+    ui_->Button1->setAutoDefault(true);
+    ui_->Edit1->setMaxLength(std::numeric_limits<int>::max());
+    ui_->Edit2->setMaxLength(std::numeric_limits<int>::max());
+
+    QPalette face = palette();  // the button-face colour behind the controls
+    face.setColor(QPalette::Window, face.color(QPalette::Button));
+    setPalette(face);
+
+    applyScaling();
+    platform::placeWindow(this, {200, 99, 367, 173});
+    connect(ui_->Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+
+    platform::guardEvent([this] { FormCreate(); });
+}
+
+TForm1::~TForm1() = default;
+
+QLabel* TForm1::Label1() const { return ui_->Label1; }
+QLabel* TForm1::Label2() const { return ui_->Label2; }
+platform::Edit* TForm1::Edit1() const { return ui_->Edit1; }
+platform::Edit* TForm1::Edit2() const { return ui_->Edit2; }
+QPushButton* TForm1::Button1() const { return ui_->Button1; }
+
+void TForm1::applyScaling() {
+    const QScreen* screen = this->screen();
+    const int dpi = screen ? qRound(screen->logicalDotsPerInch()) : platform::kDesignDpi;
+    const QString family = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    platform::scaleForm(ui_->Client, family, kFontHeight, dpi);
+    ui_->Label1->adjustSize();  // labels size themselves to their captions
+    ui_->Label2->adjustSize();
+    // Scroll bars appear when the client area is smaller than the controls' extent.
+    const QRect controls = ui_->Client->childrenRect();
+    ui_->Client->setMinimumSize(controls.x() + controls.width(), controls.y() + controls.height());
+}
+
+void TForm1::FormCreate() {
+    Queue = std::make_unique<TQueue>();
+    Staff staff = staffSource_();
+    for (auto& worker : staff.workers) workers_.push_back(std::move(worker));
+    for (auto& element : staff.elements) Queue->Append(std::move(element));
+    Anzeigen();
+}
+
+void TForm1::Button1Click() {
+    platform::guardEvent([this] {
+        Queue->RemoveFirst();
+        Anzeigen();
+    });
+}
+
+void TForm1::Anzeigen() {
+    if (Queue->IsEmpty()) {
+        ui_->Edit2->setText(QStringLiteral("Kein weiterer Eintrag"));
+        ui_->Edit1->setText(QStringLiteral("0 DM"));
+        return;
+    }
+    TArbeiter* person = platform::checkedCast<TArbeiterElement>(Queue->First())->Person;
+    ui_->Edit2->setText(QString::fromStdString(person->Name));
+    try {
+        ui_->Edit1->setText(QString::fromStdString(
+            platform::floatToText(widen(person->Gehalt()), platform::decimalSeparator())));
+    } catch (...) {
+        ui_->Edit1->clear();  // no pay beside the wrong name
+        throw;
+    }
+}

@@ -1,0 +1,11 @@
+// Veltrano: the program body.
+#include "U_io.h"
+#include "platform/application.h"
+
+int main(int argc, char* argv[]) {
+    platform::Application app(argc, argv);
+    TForm1 form;  // runs FormCreate before the window is shown
+    Form1 = &form;
+    form.show();
+    return app.exec();
+}

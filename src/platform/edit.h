@@ -1,0 +1,19 @@
+// A single-line edit that selects its whole text when it receives the focus
+// from the keyboard or through the window's activation, but not from a mouse
+// click (the click places the cursor).
+#pragma once
+
+#include <QLineEdit>
+
+namespace platform {
+
+class Edit : public QLineEdit {
+    Q_OBJECT
+  public:
+    using QLineEdit::QLineEdit;
+
+  protected:
+    void focusInEvent(QFocusEvent* event) override;
+};
+
+}  // namespace platform

@@ -1,0 +1,39 @@
+#include "platform/formscaling.h"
+
+#include <QFontMetrics>
+#include <QWidget>
+
+#include <cstdlib>
+
+namespace platform {
+
+int mulDiv(int a, int b, int c) {
+    const long long product = static_cast<long long>(a) * b;
+    const long long magnitude = (2 * std::llabs(product) + std::llabs(c)) / (2 * std::llabs(c));
+    return static_cast<int>((product < 0) != (c < 0) ? -magnitude : magnitude);
+}
+
+QRect scaledBounds(const QRect& bounds, int measured) {
+    const auto s = [measured](int edge) { return mulDiv(edge, measured, kDesignTextHeight); };
+    const int left = s(bounds.x()), top = s(bounds.y());
+    const int right = s(bounds.x() + bounds.width()), bottom = s(bounds.y() + bounds.height());
+    return {left, top, right - left, bottom - top};
+}
+
+int textHeight(const QFont& font) { return QFontMetrics(font).height(); }
+
+QFont scaleForm(QWidget* client, const QString& family, int characterHeight, int dpi) {
+    QFont font(family);
+    font.setPixelSize(dpi == kDesignDpi ? characterHeight : mulDiv(characterHeight, dpi, kDesignDpi));
+    client->setFont(font);
+
+    const int measured = textHeight(font);
+    if (measured != kDesignTextHeight) {
+        for (QWidget* control : client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            control->setGeometry(scaledBounds(control->geometry(), measured));
+        }
+    }
+    return font;
+}
+
+}  // namespace platform

@@ -1,0 +1,35 @@
+// Form scaling, done once while a window is created. The form is designed at
+// 96 pixels per inch with a text height of 16 pixels:
+//   1. At another resolution the font's character height becomes
+//      mulDiv(height, dpi, 96) (13 at 96 dpi -> 16 at 120 dpi).
+//   2. The height of "0" in that font is measured; if it is not 16, each
+//      control's left, top, right and bottom edges become mulDiv(edge,
+//      measured, 16), and its width and height the differences.
+// The form's own position and size are never scaled.
+#pragma once
+
+#include <QFont>
+#include <QRect>
+
+class QWidget;
+
+namespace platform {
+
+constexpr int kDesignDpi = 96;
+constexpr int kDesignTextHeight = 16;
+
+// a * b / c rounded to the nearest integer, halves away from zero.
+int mulDiv(int a, int b, int c);
+
+// The control's bounds after step 2.
+QRect scaledBounds(const QRect& bounds, int measuredTextHeight);
+
+// The height of "0" in the font, as the form measures it.
+int textHeight(const QFont& font);
+
+// Applies steps 1 and 2 to the children of client: sets client's font to
+// family at characterHeight pixels (scaled for dpi) and moves and sizes each
+// child widget. Returns the font the form ends up with.
+QFont scaleForm(QWidget* client, const QString& family, int characterHeight, int dpi);
+
+}  // namespace platform
