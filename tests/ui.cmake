@@ -1,0 +1,27 @@
+# The window on Qt's offscreen platform, once under the C locale and once
+# under a German one (decimal comma).
+find_package(Qt6 REQUIRED COMPONENTS Test)
+
+add_executable(U_io_test U_io_test.cpp)
+set_target_properties(U_io_test PROPERTIES AUTOMOC ON)
+target_link_libraries(U_io_test PRIVATE veltrano_ui Qt6::Test)
+foreach(run IN ITEMS "C;." "de_DE.UTF-8;,")
+  list(GET run 0 locale)
+  list(GET run 1 sep)
+  add_test(NAME U_io_test.${locale} COMMAND U_io_test)
+  set_tests_properties(U_io_test.${locale} PROPERTIES ENVIRONMENT
+    "QT_QPA_PLATFORM=offscreen;LC_ALL=${locale};VELTRANO_TEST_SEPARATOR=${sep};XDG_RUNTIME_DIR=${CMAKE_CURRENT_BINARY_DIR}/runtime")
+endforeach()
+
+# The real program on a virtual X server with a window manager.
+add_test(NAME e2e COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/e2e/e2e_test.py $<TARGET_FILE:Veltrano>)
+set_tests_properties(e2e PROPERTIES LABELS e2e TIMEOUT 300)
+
+# The platform layer's toolkit glue (GoogleTest with an offscreen QApplication).
+add_executable(platform_test platform/platform_test.cpp)
+target_link_libraries(platform_test PRIVATE veltrano_ui GTest::gtest)
+gtest_discover_tests(platform_test DISCOVERY_TIMEOUT 60
+                     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${CMAKE_CURRENT_BINARY_DIR}/runtime")
+
+# Desktop integration: what cmake --install puts in place.
+add_test(NAME install COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/install_test.sh ${PROJECT_BINARY_DIR})
