@@ -25,3 +25,15 @@ gtest_discover_tests(platform_test DISCOVERY_TIMEOUT 60
 
 # Desktop integration: what cmake --install puts in place.
 add_test(NAME install COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/install_test.sh ${PROJECT_BINARY_DIR})
+
+# A million workers shown and removed, then 10^5 clicks on the empty window.
+add_executable(endurance_test endurance_test.cpp)
+set_target_properties(endurance_test PROPERTIES AUTOMOC ON)
+target_link_libraries(endurance_test PRIVATE veltrano_ui Qt6::Test)
+add_test(NAME endurance COMMAND endurance_test)
+set_tests_properties(endurance PROPERTIES LABELS long ENVIRONMENT
+  "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${CMAKE_CURRENT_BINARY_DIR}/runtime")
+
+# A whole session of the real program under valgrind: nothing of its own leaks.
+add_test(NAME leak COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/e2e/leak_test.py $<TARGET_FILE:Veltrano>)
+set_tests_properties(leak PROPERTIES LABELS "e2e;leak" TIMEOUT 600)
