@@ -37,3 +37,10 @@ set_tests_properties(endurance PROPERTIES LABELS long ENVIRONMENT
 # A whole session of the real program under valgrind: nothing of its own leaks.
 add_test(NAME leak COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/e2e/leak_test.py $<TARGET_FILE:Veltrano>)
 set_tests_properties(leak PROPERTIES LABELS "e2e;leak" TIMEOUT 600)
+
+# Error boxes on a real X server, closed with the X keyboard.
+add_executable(Faults_test e2e/faults_test.cpp)
+set_target_properties(Faults_test PROPERTIES AUTOMOC ON)
+target_link_libraries(Faults_test PRIVATE veltrano_ui Qt6::Test)
+add_test(NAME faults_on_x COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/e2e/with_display.py $<TARGET_FILE:Faults_test>)
+set_tests_properties(faults_on_x PROPERTIES LABELS e2e TIMEOUT 120)
