@@ -1,0 +1,91 @@
+// Start-up time and memory of a windowed program on an X server without a
+// window manager: the time from exec to the map of its first top-level
+// window, and its peak resident set once that window has painted.
+//
+// Usage: startup_probe RUNS SETTLE_MS PROGRAM [ARGS...]
+// Prints one JSON object: {"startup_ms": [...], "peak_rss_kib": [...]}.
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+long peakResidentKiB(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    }
+    return -1;
+}
+
+// Waits for a MapNotify of a child of the root window; false on timeout.
+bool waitForMap(xcb_connection_t* c, std::chrono::steady_clock::time_point deadline) {
+    while (std::chrono::steady_clock::now() < deadline) {
+        while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
+            const bool mapped = (e->response_type & 0x7F) == XCB_MAP_NOTIFY;
+            std::free(e);
+            if (mapped) return true;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: %s RUNS SETTLE_MS PROGRAM [ARGS...]\n", argv[0]);
+        return 2;
+    }
+    const int runs = std::atoi(argv[1]);
+    const int settleMs = std::atoi(argv[2]);
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c)) {
+        std::fprintf(stderr, "startup_probe: cannot connect to the X server\n");
+        return 2;
+    }
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(c);
+
+    std::vector<double> startup;
+    std::vector<long> rss;
+    for (int run = 0; run < runs; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        const pid_t pid = fork();
+        if (pid == 0) {
+            execv(argv[3], argv + 3);
+            _exit(127);
+        }
+        if (!waitForMap(c, start + std::chrono::seconds(30))) {
+            std::fprintf(stderr, "startup_probe: %s mapped no window\n", argv[3]);
+            kill(pid, SIGKILL);
+            return 1;
+        }
+        startup.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        std::this_thread::sleep_for(std::chrono::milliseconds(settleMs));  // first frame painted
+        rss.push_back(peakResidentKiB(pid));
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+        // Drain the unmap and destroy notifications of this run.
+        while (xcb_generic_event_t* e = xcb_poll_for_event(c)) std::free(e);
+    }
+    std::printf("{\"startup_ms\": [");
+    for (size_t i = 0; i < startup.size(); ++i) std::printf("%s%.3f", i ? ", " : "", startup[i]);
+    std::printf("], \"peak_rss_kib\": [");
+    for (size_t i = 0; i < rss.size(); ++i) std::printf("%s%ld", i ? ", " : "", rss[i]);
+    std::printf("]}\n");
+    xcb_disconnect(c);
+    return 0;
+}

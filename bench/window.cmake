@@ -1,0 +1,15 @@
+# Benchmarks of the window and the program (need Qt and, for start-up, an X server).
+if(VELTRANO_BUILD_UI)
+  find_package(benchmark REQUIRED)
+  find_package(Qt6 REQUIRED COMPONENTS Widgets)
+  add_executable(window_bench window_bench.cpp)
+  target_link_libraries(window_bench PRIVATE veltrano_ui benchmark::benchmark)
+
+  add_executable(bare_window bare_window.cpp)
+  target_link_libraries(bare_window PRIVATE Qt6::Widgets)
+
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
+  add_executable(startup_probe startup_probe.cpp)
+  target_link_libraries(startup_probe PRIVATE PkgConfig::XCB)
+endif()

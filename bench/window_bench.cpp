@@ -1,0 +1,108 @@
+// A click on "Löschen", in process on the offscreen platform: Button1Click
+// through to Edit1 repainted, beside a bare QLineEdit::setText plus repaint;
+// the queue and numeric work inside a click; and the cost per click as the
+// queue grows.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <chrono>
+
+#include "U_io.h"
+#include "platform/checkedcast.h"
+#include "platform/edit.h"
+#include "platform/floattext.h"
+#include "platform/regional.h"
+
+namespace {
+
+// n workers: the six sample workers, over and over.
+Staff staffOf(std::size_t n) {
+    Staff six = sampleStaff();
+    Staff s;
+    for (std::size_t i = 0; i < n; ++i) {
+        const TArbeiter* w = six.workers[i % 6].get();
+        // Copies of the sample workers' pay models, built from their fields.
+        if (auto* z = dynamic_cast<const TZeitarbeiterUeberstunden*>(w)) {
+            s.hire(std::make_unique<TZeitarbeiterUeberstunden>(z->Name, z->Sollstunden, z->Stundenlohn,
+                                                               z->Ueberstundenlohn, z->Stunden));
+        } else if (auto* zf = dynamic_cast<const TZeitFestarbeiterUeberstunden*>(w)) {
+            s.hire(std::make_unique<TZeitFestarbeiterUeberstunden>(zf->Name, zf->Sollstunden, zf->Stundenlohn,
+                                                                   zf->Festgehalt, zf->Ueberstundenlohn, zf->Stunden));
+        } else if (auto* fu = dynamic_cast<const TFestarbeiterUeberstunden*>(w)) {
+            s.hire(std::make_unique<TFestarbeiterUeberstunden>(fu->Name, fu->Sollstunden, fu->Festgehalt,
+                                                               fu->Ueberstundenlohn, fu->Stunden));
+        } else if (auto* f = dynamic_cast<const TFestarbeiter*>(w)) {
+            s.hire(std::make_unique<TFestarbeiter>(f->Name, f->Sollstunden, f->Festgehalt, f->Stunden));
+        }
+    }
+    return s;
+}
+
+constexpr std::int64_t kClicks = 200'000;
+
+void BM_ClickRepaint(benchmark::State& state) {
+    TForm1 form([] { return staffOf(kClicks + 1); });
+    form.show();
+    for (auto _ : state) {
+        form.Button1()->click();
+        form.Edit1()->repaint();
+    }
+}
+BENCHMARK(BM_ClickRepaint)->Iterations(kClicks);
+
+void BM_BareSetTextRepaint(benchmark::State& state) {
+    QLineEdit edit;
+    edit.setGeometry(80, 56, 241, 24);
+    edit.show();
+    const QString texts[] = {"660.625", "1553", "659.950000000186", "687.950000000186", "1640.28999999911", "1911"};
+    std::size_t i = 0;
+    for (auto _ : state) {
+        edit.setText(texts[i++ % 6]);
+        edit.repaint();
+    }
+}
+BENCHMARK(BM_BareSetTextRepaint)->Iterations(kClicks);
+
+// The work of a click without the widgets: remove the head, cast the next
+// element, compute its pay and its text.
+void BM_QueueAndPay(benchmark::State& state) {
+    Staff staff = staffOf(kClicks + 1);
+    TQueue queue;
+    for (auto& e : staff.elements) queue.Append(std::move(e));
+    for (auto _ : state) {
+        queue.RemoveFirst();
+        TArbeiter* person = platform::checkedCast<TArbeiterElement>(queue.First())->Person;
+        std::string text = platform::floatToText(widen(person->Gehalt()), platform::decimalSeparator());
+        benchmark::DoNotOptimize(text);
+    }
+}
+BENCHMARK(BM_QueueAndPay)->Iterations(kClicks);
+
+// A queue of n workers shown and removed one by one; reports ns per click.
+void BM_ClicksThroughQueue(benchmark::State& state) {
+    const auto n = static_cast<std::size_t>(state.range(0));
+    for (auto _ : state) {
+        TForm1 form([n] { return staffOf(n); });
+        const auto start = std::chrono::steady_clock::now();
+        for (std::size_t i = 0; i < n; ++i) form.Button1()->click();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        state.counters["ns_per_click"] = seconds * 1e9 / static_cast<double>(n);
+    }
+}
+BENCHMARK(BM_ClicksThroughQueue)->RangeMultiplier(10)->Range(1'000, 1'000'000)->UseManualTime()->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
