@@ -17,8 +17,10 @@ target_link_libraries(veltrano_ui PUBLIC veltrano_core Qt6::Widgets)
 set_target_properties(veltrano_ui PROPERTIES AUTOMOC ON AUTOUIC ON)
 
 qt_add_executable(Veltrano main.cpp)
+# The window icon: PNGs rendered from data/veltrano.svg, e.g. with
+#   convert -background none -density 192 veltrano.svg -resize 64x64 -depth 8 veltrano-64.png
 qt_add_resources(Veltrano icon PREFIX / BASE ${PROJECT_SOURCE_DIR}/data
-                 FILES ${PROJECT_SOURCE_DIR}/data/veltrano.svg)
+                 FILES ${PROJECT_SOURCE_DIR}/data/veltrano-32.png ${PROJECT_SOURCE_DIR}/data/veltrano-64.png)
 target_link_libraries(Veltrano PRIVATE veltrano_ui)
 
 include(GNUInstallDirs)
@@ -27,3 +29,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/data/veltrano.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PROJECT_SOURCE_DIR}/data/veltrano.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+foreach(size 32 64)
+  install(FILES ${PROJECT_SOURCE_DIR}/data/veltrano-${size}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME veltrano.png)
+endforeach()

@@ -26,7 +26,11 @@ QString applicationTitle() {
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("Veltrano"));
     setDesktopFileName(QStringLiteral("veltrano"));
-    setWindowIcon(QIcon(QStringLiteral(":/veltrano.svg")));
+    // PNG renderings of the SVG icon: they need no SVG plugin at start.
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/veltrano-32.png"));
+    icon.addFile(QStringLiteral(":/veltrano-64.png"));
+    setWindowIcon(icon);
     decimalSeparator();  // the regional settings are read once, at start
     applicationTitle();
 }
