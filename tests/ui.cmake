@@ -33,3 +33,7 @@ gtest_discover_tests(platform_test DISCOVERY_TIMEOUT 60
 
 # Desktop integration: what cmake --install puts in place.
 add_test(NAME install COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/install_test.sh ${PROJECT_BINARY_DIR})
+
+# The Debian package: contents, derived dependencies, lintian (not installed).
+add_test(NAME package COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/package_test.sh ${PROJECT_BINARY_DIR})
+set_tests_properties(package PROPERTIES LABELS package TIMEOUT 300)
