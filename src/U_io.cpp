@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include <QAccessibleWidget>
 #include <QFontDatabase>
 #include <QPalette>
 #include <QScreen>
@@ -20,6 +21,16 @@ TForm1* Form1 = nullptr;
 namespace {
 // The form's font: 13 pixels character height in the desktop's UI font family.
 constexpr int kFontHeight = 13;
+
+// Accessibility: the role of the form. The accessible names and descriptions
+// live in the form description; the role cannot. Qt gives a plain top-level
+// widget the client role, which screen readers present as a filler; the form
+// is the program's window, so it reports the window role.
+QAccessibleInterface* formAccessible(const QString& className, QObject* object) {
+    auto* form = qobject_cast<TForm1*>(object);
+    if (className != QLatin1String("TForm1") || !form) return nullptr;
+    return new QAccessibleWidget(form, QAccessible::Window);
+}
 }  // namespace
 
 void Staff::hire(std::unique_ptr<TArbeiter> worker) {
@@ -42,6 +53,7 @@ Staff sampleStaff() {
 
 TForm1::TForm1(StaffSource staff, QWidget* parent)
     : QWidget(parent), ui_(std::make_unique<Ui::TForm1>()), staffSource_(std::move(staff)) {
+    QAccessible::installFactory(formAccessible);  // once; before setupUi asks for the interface
     ui_->setupUi(this);
     // Enter presses the button while it has the focus (a plain window has no
     // default button, so Enter elsewhere does nothing).

@@ -13,6 +13,14 @@ foreach(run IN ITEMS "C;." "de_DE.UTF-8;,")
     "QT_QPA_PLATFORM=offscreen;LC_ALL=${locale};VELTRANO_TEST_SEPARATOR=${sep};XDG_RUNTIME_DIR=${CMAKE_CURRENT_BINARY_DIR}/runtime")
 endforeach()
 
+# The window through Qt's accessibility interfaces, as a screen reader sees it.
+add_executable(accessibility_test accessibility_test.cpp)
+set_target_properties(accessibility_test PROPERTIES AUTOMOC ON)
+target_link_libraries(accessibility_test PRIVATE veltrano_ui Qt6::Test)
+add_test(NAME accessibility COMMAND accessibility_test)
+set_tests_properties(accessibility PROPERTIES ENVIRONMENT
+  "QT_QPA_PLATFORM=offscreen;LC_ALL=C;XDG_RUNTIME_DIR=${CMAKE_CURRENT_BINARY_DIR}/runtime")
+
 # The real program on a virtual X server with a window manager.
 add_test(NAME e2e COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/e2e/e2e_test.py $<TARGET_FILE:Veltrano>)
 set_tests_properties(e2e PROPERTIES LABELS e2e TIMEOUT 300)
@@ -44,3 +52,7 @@ set_target_properties(Faults_test PROPERTIES AUTOMOC ON)
 target_link_libraries(Faults_test PRIVATE veltrano_ui Qt6::Test)
 add_test(NAME faults_on_x COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/e2e/with_display.py $<TARGET_FILE:Faults_test>)
 set_tests_properties(faults_on_x PROPERTIES LABELS e2e TIMEOUT 120)
+
+# The Debian package: contents, derived dependencies, lintian (not installed).
+add_test(NAME package COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/package_test.sh ${PROJECT_BINARY_DIR})
+set_tests_properties(package PROPERTIES LABELS package TIMEOUT 300)
