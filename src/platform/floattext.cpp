@@ -1,7 +1,12 @@
 #include "platform/floattext.h"
 
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <iterator>
 
 #include "platform/exceptions.h"
 
@@ -31,6 +36,25 @@ std::int64_t scaleToInteger(Extended x, int p) {
     return std::llrint(x * kPow10[p + kTablePow]);  // ties to even
 }
 
+// floor(e2 * log10 2) in fixed point: 2^32 * log10 2 = 1292913986.1. Integer
+// arithmetic spares the x87 control-word switches that floor needs.
+constexpr int floorLog10Pow2(int e2) {
+    return static_cast<int>((e2 * std::int64_t{1292913986}) >> 32);  // >> rounds down
+}
+
+// It agrees with the floor of the extended product for every binary exponent
+// of the format, denormals included.
+constexpr bool floorLog10Pow2IsExact() {
+    for (int e2 = 1 - ExtendedBits::kBias - 63; e2 <= ExtendedBits::kBias; ++e2) {
+        const long double product = e2 * 0.30102999566398119521L;
+        int down = static_cast<int>(product);  // truncates toward zero
+        if (down > product) --down;
+        if (down != floorLog10Pow2(e2)) return false;
+    }
+    return true;
+}
+static_assert(floorLog10Pow2IsExact());
+
 // A first guess of floor(log10 |x|): the true value or one less.
 int decimalExponentGuess(const ExtendedBits& b) {
     int e2;
@@ -39,7 +63,26 @@ int decimalExponentGuess(const ExtendedBits& b) {
     } else {  // denormal or pseudo-denormal: exponent 1 - bias, leading zeros
         e2 = 1 - ExtendedBits::kBias - __builtin_clzll(b.significand);
     }
-    return static_cast<int>(std::floor(e2 * 0.30102999566398119521L));
+    return floorLog10Pow2(e2);
+}
+
+// "00" "01" ... "99"
+constexpr auto kDigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[2 * i] = static_cast<char>('0' + i / 10);
+        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
+
+// Writes the lowest count decimal digits of v so that they end just before end.
+void putDigits(std::uint32_t v, char* end, int count) {
+    for (; count >= 2; count -= 2, v /= 100) {
+        end -= 2;
+        std::memcpy(end, &kDigitPairs[2 * (v % 100)], 2);
+    }
+    if (count > 0) *--end = static_cast<char>('0' + v % 10);
 }
 
 }  // namespace
@@ -70,42 +113,51 @@ std::string floatToText(Extended value, std::string_view decimalSeparator) {
         ++pointPos;
     }
 
+    // As 7 and 8 digits, two at a time: fewer and 32-bit divisions.
     char digits[15];
-    for (int i = 14; i >= 0; --i) {
-        digits[i] = static_cast<char>('0' + digits15 % 10);
-        digits15 /= 10;
-    }
+    const auto all = static_cast<std::uint64_t>(digits15);
+    putDigits(static_cast<std::uint32_t>(all % 100'000'000), digits + 15, 8);
+    putDigits(static_cast<std::uint32_t>(all / 100'000'000), digits + 7, 7);
     int count = 15;
     while (count > 1 && digits[count - 1] == '0') --count;
 
-    std::string out;
-    out.reserve(24 + decimalSeparator.size());
-    if (bits.negative) out.push_back('-');
+    // The text without the separator, in a local buffer; point marks where the
+    // separator goes, if anywhere. The string is then made in one go, on the
+    // heap only when it is longer than the short-string buffer.
+    char text[32];  // at most "-d.ddddddddddddddE-dddd"
+    char* p = text;
+    char* point = nullptr;
+    if (bits.negative) *p++ = '-';
 
     if (pointPos >= -3 && pointPos <= 15) {
         if (pointPos <= 0) {
-            out.push_back('0');
-            out.append(decimalSeparator);
-            out.append(static_cast<std::size_t>(-pointPos), '0');
-            out.append(digits, static_cast<std::size_t>(count));
+            *p++ = '0';
+            point = p;
+            p = std::fill_n(p, -pointPos, '0');
+            p = std::copy_n(digits, count, p);
         } else {
-            const int whole = pointPos;
-            for (int i = 0; i < whole; ++i) out.push_back(i < count ? digits[i] : '0');
-            if (count > whole) {
-                out.append(decimalSeparator);
-                out.append(digits + whole, static_cast<std::size_t>(count - whole));
+            const int whole = std::min(pointPos, count);
+            p = std::copy_n(digits, whole, p);
+            p = std::fill_n(p, pointPos - whole, '0');
+            if (count > pointPos) {
+                point = p;
+                p = std::copy_n(digits + pointPos, count - pointPos, p);
             }
         }
     } else {
-        out.push_back(digits[0]);
+        *p++ = digits[0];
         if (count > 1) {
-            out.append(decimalSeparator);
-            out.append(digits + 1, static_cast<std::size_t>(count - 1));
+            point = p;
+            p = std::copy_n(digits + 1, count - 1, p);
         }
-        out.push_back('E');
-        const int exponent = pointPos - 1;
-        out.append(std::to_string(exponent));  // "-" only when negative
+        *p++ = 'E';
+        p = std::to_chars(p, std::end(text), pointPos - 1).ptr;  // "-" only when negative
     }
+
+    if (point == nullptr) return std::string(text, p);
+    std::string out;
+    out.reserve(static_cast<std::size_t>(p - text) + decimalSeparator.size());
+    out.append(text, point).append(decimalSeparator).append(point, p);
     return out;
 }
 

@@ -1,0 +1,93 @@
+#!/usr/bin/env python3
+"""Prints the benchmark comparisons as one table of ratios.
+
+Usage: bench/report.py RESULT.json...
+
+The files are Google Benchmark JSON output (--benchmark_out_format=json).
+Each benchmark contributes its median over the repetitions, or the mean of its
+runs when the file has no aggregates. A measurement that is not a Google
+Benchmark program can take part by writing a file of the same shape:
+
+    {"benchmarks": [{"run_name": "Startup/window", "aggregate_name": "median",
+                     "real_time": 412.0, "time_unit": "ms"}]}
+
+Each row of ROWS divides the value of one benchmark by that of another; to
+add a comparison, add a row. A row whose benchmarks are missing shows "n/a".
+"""
+
+import json
+import sys
+from dataclasses import dataclass
+from typing import Optional
+
+TIME_UNITS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
+
+
+@dataclass
+class Row:
+    label: str
+    subject: str       # run_name of the benchmark being judged
+    reference: str     # run_name of the one it is compared with
+    at_most: Optional[float] = None  # aim for subject / reference
+    field: str = "real_time"         # or a user counter, e.g. "max_rss_kib"
+
+
+ROWS = [
+    Row("pay text / snprintf %.15Lg, pays", "BM_PayText/0", "BM_Snprintf/0", at_most=0.2),
+    Row("pay text / snprintf %.15Lg, random", "BM_PayText/1", "BM_Snprintf/1", at_most=0.2),
+    Row("pay text / to_chars double, pays", "BM_PayText/0", "BM_ToChars/0", at_most=2.0),
+    Row("pay text / to_chars double, random", "BM_PayText/1", "BM_ToChars/1", at_most=2.0),
+    Row("TQueue / std::queue, 10^6 append+remove", "BM_TQueue", "BM_StdQueue", at_most=1.2),
+]
+
+
+def value(entry, field):
+    v = float(entry[field])
+    if field in ("real_time", "cpu_time"):
+        v *= TIME_UNITS[entry.get("time_unit", "ns")]  # to nanoseconds
+    return v
+
+
+def load(paths):
+    """run_name -> the entries that stand for it: its median, else its runs."""
+    medians, runs = {}, {}
+    for path in paths:
+        with open(path, encoding="utf-8") as f:
+            for entry in json.load(f).get("benchmarks", []):
+                name = entry.get("run_name", entry.get("name"))
+                if entry.get("aggregate_name") == "median":
+                    medians[name] = [entry]
+                elif entry.get("run_type", "iteration") == "iteration":
+                    runs.setdefault(name, []).append(entry)
+    return {**runs, **medians}
+
+
+def measure(entries, field):
+    return sum(value(e, field) for e in entries) / len(entries)
+
+
+def main(argv):
+    if len(argv) < 2:
+        print(__doc__.strip(), file=sys.stderr)
+        return 2
+    results = load(argv[1:])
+    table = [("comparison", "ratio", "aim", "holds")]
+    for row in ROWS:
+        aim = f"<= {row.at_most:g}" if row.at_most is not None else "-"
+        try:
+            ratio = measure(results[row.subject], row.field) / measure(results[row.reference], row.field)
+        except (KeyError, ZeroDivisionError):
+            table.append((row.label, "n/a", aim, "-"))
+            continue
+        holds = "-" if row.at_most is None else ("yes" if ratio <= row.at_most else "NO")
+        table.append((row.label, f"{ratio:.3f}", aim, holds))
+    widths = [max(len(r[i]) for r in table) for i in range(4)]
+    for i, r in enumerate(table):
+        print(f"{r[0]:<{widths[0]}}  {r[1]:>{widths[1]}}  {r[2]:<{widths[2]}}  {r[3]}")
+        if i == 0:
+            print("  ".join("-" * w for w in widths))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
