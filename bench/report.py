@@ -27,9 +27,10 @@ TIME_UNITS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 class Row:
     label: str
     subject: str       # run_name of the benchmark being judged
-    reference: str     # run_name of the one it is compared with
+    reference: Optional[str]  # run_name of the one it is compared with, or None
     at_most: Optional[float] = None  # aim for subject / reference
-    field: str = "real_time"         # or a user counter, e.g. "max_rss_kib"
+    field: str = "real_time"         # or a user counter, e.g. "ns_per_click"
+    unit_ns: float = 1.0             # with no reference: the subject over this many ns
 
 
 ROWS = [
@@ -38,6 +39,18 @@ ROWS = [
     Row("pay text / to_chars double, pays", "BM_PayText/0", "BM_ToChars/0", at_most=2.0),
     Row("pay text / to_chars double, random", "BM_PayText/1", "BM_ToChars/1", at_most=2.0),
     Row("TQueue / std::queue, 10^6 append+remove", "BM_TQueue", "BM_StdQueue", at_most=1.2),
+    # The window and the program (window_bench, startup.py).
+    Row("start-up to window mapped / bare Qt program", "Startup/Veltrano", "Startup/bare", at_most=1.05),
+    Row("peak RSS after first frame / bare Qt program", "PeakRSS/Veltrano", "PeakRSS/bare", at_most=1.05),
+    Row("click + Edit1 repaint / bare setText + repaint", "BM_ClickRepaint/iterations:200000",
+        "BM_BareSetTextRepaint/iterations:200000", at_most=1.2),
+    Row("queue + pay work of a click / 1 us", "BM_QueueAndPay/iterations:200000", None, at_most=1.0,
+        unit_ns=1000.0),
+] + [
+    # Cost per click as the queue grows: each n against n = 1000 (flat is 1).
+    Row(f"ns per click, n = {n} / n = 1000", f"BM_ClicksThroughQueue/{n}/iterations:1/manual_time",
+        "BM_ClicksThroughQueue/1000/iterations:1/manual_time", at_most=1.2, field="ns_per_click")
+    for n in (10_000, 100_000, 1_000_000)
 ]
 
 
@@ -75,7 +88,8 @@ def main(argv):
     for row in ROWS:
         aim = f"<= {row.at_most:g}" if row.at_most is not None else "-"
         try:
-            ratio = measure(results[row.subject], row.field) / measure(results[row.reference], row.field)
+            below = measure(results[row.reference], row.field) if row.reference else row.unit_ns
+            ratio = measure(results[row.subject], row.field) / below
         except (KeyError, ZeroDivisionError):
             table.append((row.label, "n/a", aim, "-"))
             continue
@@ -86,6 +100,12 @@ def main(argv):
         print(f"{r[0]:<{widths[0]}}  {r[1]:>{widths[1]}}  {r[2]:<{widths[2]}}  {r[3]}")
         if i == 0:
             print("  ".join("-" * w for w in widths))
+    growth = [(n, results.get(f"BM_ClicksThroughQueue/{n}/iterations:1/manual_time"))
+              for n in (1_000, 10_000, 100_000, 1_000_000)]
+    if any(entries for _, entries in growth):
+        print("\nns per click, a queue of n sample workers shown and removed one by one:")
+        for n, entries in growth:
+            print(f"  n = {n:>9,}: " + (f"{measure(entries, 'ns_per_click'):.0f} ns" if entries else "n/a"))
     return 0
 
 

@@ -1,0 +1,55 @@
+#!/usr/bin/env python3
+"""Start-up time and peak memory of Veltrano beside the bare Qt program, on a
+virtual X server with no window manager (so that nothing but the programs
+themselves is timed). Runs the two alternately and writes the medians in
+Google Benchmark's JSON shape for report.py.
+
+Usage: bench/startup.py BUILD_BENCH_DIR OUT.json [RUNS]
+"""
+import json
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+
+
+def main():
+    build, out = sys.argv[1], sys.argv[2]
+    runs = int(sys.argv[3]) if len(sys.argv) > 3 else 21
+    programs = {"Veltrano": f"{build}/src/Veltrano", "bare": f"{build}/bench/bare_window"}
+    read_fd, write_fd = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+                            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_fd)
+    with os.fdopen(read_fd) as f:
+        display = ":" + f.readline().strip()
+    env = dict(os.environ, DISPLAY=display, XDG_RUNTIME_DIR=tempfile.mkdtemp(prefix="veltrano-bench-"))
+    env.pop("WAYLAND_DISPLAY", None)
+    samples = {name: {"startup_ms": [], "peak_rss_kib": []} for name in programs}
+    try:
+        for _ in range(runs):  # alternate, so that drifts of the machine hit both
+            for name, path in programs.items():
+                probe = subprocess.run([f"{build}/bench/startup_probe", "1", "300", path], env=env,
+                                       capture_output=True, text=True, timeout=60, check=True)
+                result = json.loads(probe.stdout)
+                for key in samples[name]:
+                    samples[name][key] += result[key]
+    finally:
+        xvfb.terminate()
+        xvfb.wait(timeout=10)
+    benchmarks = []
+    for name, s in samples.items():
+        benchmarks.append({"run_name": f"Startup/{name}", "aggregate_name": "median",
+                           "real_time": statistics.median(s["startup_ms"]), "time_unit": "ms"})
+        benchmarks.append({"run_name": f"PeakRSS/{name}", "aggregate_name": "median",
+                           "real_time": statistics.median(s["peak_rss_kib"]), "time_unit": "ns"})
+    with open(out, "w", encoding="utf-8") as f:
+        json.dump({"benchmarks": benchmarks}, f, indent=1)
+    for name, s in samples.items():
+        print(f"{name}: start-up median {statistics.median(s['startup_ms']):.1f} ms, "
+              f"peak RSS median {statistics.median(s['peak_rss_kib'])} KiB over {runs} runs")
+
+
+if __name__ == "__main__":
+    main()
