@@ -70,6 +70,10 @@ const OperationCase kOperations[] = {
     {"half_of_smallest_denormal_ties_to_zero", '*', "0000:0000000000000001", "3FFE:8000000000000000", "0000:0000000000000000"},
     {"underflow_keeps_sign", '*', "8000:0000000000000001", "3FFD:8000000000000000", "8000:0000000000000000"},
     {"denormal_rounds_up_to_smallest_normal", '*', "0001:FFFFFFFFFFFFFFFF", "3FFE:8000000000000000", "0001:8000000000000000"},
+    // bits shifted out on the way to a denormal still count: without them
+    // both would be ties and go down to even
+    {"denormal_product_keeps_sticky_bits", '*', "0001:8000000000000001", "3FFD:8000000000000001", "0000:2000000000000001"},
+    {"just_above_half_of_smallest_denormal", '*', "0001:8000000000000001", "3FBE:FFFFFFFFFFFFFFFF", "0000:0000000000000001"},
     {"denormals_add_to_normal", '+', "0000:4000000000000000", "0000:4000000000000000", "0001:8000000000000000"},
     {"denormal_difference", '-', "0001:8000000000000000", "0000:7FFFFFFFFFFFFFFF", "0000:0000000000000001"},
     {"pseudo_denormal_counts_by_value", '+', "0000:8000000000000001", "0000:0000000000000000", "0001:8000000000000001"},

@@ -47,11 +47,12 @@ X infinity(bool negative) { return X::fromBits(negative, X::kMaxExponent, X::kIn
 X defaultNaN() { return X::fromBits(true, X::kMaxExponent, X::kIntegerBit | X::kQuietBit); }
 X quiet(X nan) { return X::fromBits(nan.negative(), nan.exponent(), nan.significand() | X::kQuietBit); }
 
-// The result of an operation with a NaN operand (and no invalid encoding).
+// The result of an operation with a NaN operand (and no invalid encoding):
+// the NaN with the larger significand (a quiet one has the quiet bit, so it
+// comes before a signalling one), on equal significands the positive one.
 X propagateNaN(X a, Kind ka, X b, Kind kb) {
     if (!isNaN(kb)) return quiet(a);
     if (!isNaN(ka)) return quiet(b);
-    if (ka != kb) return quiet(ka == Kind::QuietNaN ? a : b);
     if (a.significand() != b.significand()) return quiet(a.significand() > b.significand() ? a : b);
     return quiet(a.negative() ? b : a);
 }

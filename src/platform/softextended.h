@@ -10,9 +10,10 @@
 //   - Special operands follow the x87 rules. Unnormals, pseudo-infinities and
 //     pseudo-NaNs (integer bit clear with a nonzero exponent) are invalid, and
 //     so are inf - inf and 0 * inf: the result is the default NaN (negative,
-//     significand C000000000000000). Otherwise a NaN operand gives a NaN: a
-//     quiet one before a signalling one, else the larger significand, else the
-//     positive one, and always quietened. Pseudo-denormals count by their value.
+//     significand C000000000000000). Otherwise a NaN operand gives a NaN: of
+//     two, the one with the larger significand (so a quiet one before a
+//     signalling one), on equal significands the positive one; it is always
+//     quietened. Pseudo-denormals count by their value.
 //   - Comparisons are by value; any NaN or invalid encoding is unordered, and
 //     +0 equals -0.
 //   - Integers convert exactly; roundToInteger rounds to nearest with ties to

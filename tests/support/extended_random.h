@@ -38,6 +38,7 @@ class ExtendedSource {
     // exactly half of the last place.
     std::pair<RawExtended, RawExtended> sumOperands() {
         const RawExtended a = any();
+        if (below(100) == 0) return nanPair();
         if (below(2) || !isFinite(a)) return {a, any()};
         static constexpr int kDeltas[] = {0, 0, 1, -1, 2, -2, 63, 64, 65, -63, -64, -65};
         const int delta = below(3) ? kDeltas[below(std::size(kDeltas))] : below(141) - 70;
@@ -73,10 +74,11 @@ class ExtendedSource {
             const int ea = 1 + below(kMaxFinite);
             const int eb = target + kBias - ea;
             if (eb >= 1 && eb <= kMaxFinite) {
-                const std::uint64_t sa = below(3) ? oddOfBits(1 + below(64)) : significand();
-                return {make(sign(), ea, sa), make(sign(), eb, significand())};
+                const std::uint64_t sa = below(3) ? oddOfBits(1 + below(64)) : sparse();
+                return {make(sign(), ea, sa), make(sign(), eb, below(2) ? sparse() : significand())};
             }
         }
+        if (r < 52) return nanPair();
         return {any(), any()};
     }
 
@@ -157,6 +159,20 @@ class ExtendedSource {
         }
         if (r < 90) return kTop;
         return kTop | rng_() | bits(below(64));  // runs of ones at the bottom
+    }
+
+    // The top bit and one or two more: products of these have few bits set,
+    // which puts ties and sticky bits where a denormal result shifts them.
+    std::uint64_t sparse() {
+        return kTop | 1ULL << below(64) | (below(2) ? 1ULL << below(64) : 0);
+    }
+
+    // Two NaNs whose significands tie or differ in the quiet bit only.
+    std::pair<RawExtended, RawExtended> nanPair() {
+        const std::uint64_t s = kTop | bits(62) | 1;
+        const std::uint64_t quiet = 1ULL << 62;
+        const RawExtended a = make(sign(), 0x7FFF, s | (below(2) ? quiet : 0));
+        return {a, make(sign(), 0x7FFF, below(2) ? a.significand : s | quiet)};
     }
 
     // Zeros, infinities, NaNs, and the encodings the x87 unit refuses.
