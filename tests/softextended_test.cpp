@@ -208,29 +208,29 @@ TYPED_TEST(Integers, RoundToNearestWithTiesToEven) {
 // long double.
 
 TEST(LongDouble, ConvertsBothWays) {
-    if constexpr (std::numeric_limits<long double>::digits == 64) {  // the same bits
-        for (const char* text : {"3FFF:8000000000000001", "0000:0000000000000001", "FFFF:C000000000001234",
-                                 "7FFF:8000000000000001", "3FFF:4000000000000000", "8000:0000000000000000"}) {
-            const long double x = fromRaw<long double>(hex(text));
-            EXPECT_EQ(toHex(rawOf(SoftExtended(x))), text);
-            EXPECT_EQ(toHex(rawOf(static_cast<long double>(fromRaw<SoftExtended>(hex(text))))), text);
-        }
-    } else {  // wider: rounded to nearest, ties to even, on the way in; exact on the way out
-        const long double one = 1.0L, ulp = std::ldexp(1.0L, -63), half = std::ldexp(1.0L, -64);
-        EXPECT_EQ(toHex(rawOf(SoftExtended(one + half))), "3FFF:8000000000000000");
-        EXPECT_EQ(toHex(rawOf(SoftExtended(one + ulp + half))), "3FFF:8000000000000002");
-        EXPECT_EQ(toHex(rawOf(SoftExtended(-(one + half + std::ldexp(1.0L, -100))))), "BFFF:8000000000000001");
-        EXPECT_EQ(toHex(rawOf(SoftExtended(std::ldexp(1.0L, -16445)))), "0000:0000000000000001");
-        EXPECT_EQ(toHex(rawOf(SoftExtended(std::ldexp(1.0L, -16446)))), "0000:0000000000000000");
-        EXPECT_EQ(toHex(rawOf(SoftExtended(std::ldexp(1.0L, 16384)))), "7FFF:8000000000000000");
-        EXPECT_EQ(toHex(rawOf(SoftExtended(-0.0L))), "8000:0000000000000000");
-        for (const char* text : {"3FFF:8000000000000001", "0000:0000000000000001", "C03E:FFFFFFFFFFFFFFFF",
-                                 "7FFE:FFFFFFFFFFFFFFFF"}) {
-            const SoftExtended x = fromRaw<SoftExtended>(hex(text));
-            EXPECT_EQ(toHex(rawOf(SoftExtended(static_cast<long double>(x)))), text);
-        }
-        EXPECT_TRUE(std::isnan(static_cast<long double>(std::numeric_limits<SoftExtended>::quiet_NaN())));
+#if VELTRANO_HARDWARE_EXTENDED  // the same bits
+    for (const char* text : {"3FFF:8000000000000001", "0000:0000000000000001", "FFFF:C000000000001234",
+                             "7FFF:8000000000000001", "3FFF:4000000000000000", "8000:0000000000000000"}) {
+        const long double x = fromRaw<long double>(hex(text));
+        EXPECT_EQ(toHex(rawOf(SoftExtended(x))), text);
+        EXPECT_EQ(toHex(rawOf(static_cast<long double>(fromRaw<SoftExtended>(hex(text))))), text);
     }
+#else  // a wider long double: rounded to nearest, ties to even, on the way in; exact on the way out
+    const long double one = 1.0L, ulp = std::ldexp(1.0L, -63), half = std::ldexp(1.0L, -64);
+    EXPECT_EQ(toHex(rawOf(SoftExtended(one + half))), "3FFF:8000000000000000");
+    EXPECT_EQ(toHex(rawOf(SoftExtended(one + ulp + half))), "3FFF:8000000000000002");
+    EXPECT_EQ(toHex(rawOf(SoftExtended(-(one + half + std::ldexp(1.0L, -100))))), "BFFF:8000000000000001");
+    EXPECT_EQ(toHex(rawOf(SoftExtended(std::ldexp(1.0L, -16445)))), "0000:0000000000000001");
+    EXPECT_EQ(toHex(rawOf(SoftExtended(std::ldexp(1.0L, -16446)))), "0000:0000000000000000");
+    EXPECT_EQ(toHex(rawOf(SoftExtended(std::numeric_limits<long double>::max()))), "7FFF:8000000000000000");
+    EXPECT_EQ(toHex(rawOf(SoftExtended(-0.0L))), "8000:0000000000000000");
+    for (const char* text : {"3FFF:8000000000000001", "0000:0000000000000001", "C03E:FFFFFFFFFFFFFFFF",
+                             "7FFE:FFFFFFFFFFFFFFFF"}) {
+        const SoftExtended x = fromRaw<SoftExtended>(hex(text));
+        EXPECT_EQ(toHex(rawOf(SoftExtended(static_cast<long double>(x)))), text);
+    }
+    EXPECT_TRUE(std::isnan(static_cast<long double>(std::numeric_limits<SoftExtended>::quiet_NaN())));
+#endif
 }
 
 TEST(Limits, DescribeTheFormat) {
