@@ -1,3 +1,7 @@
+// Each operation reads top to bottom: sort the operands (kindOf), settle the
+// special ones (invalid encodings, NaNs, infinities, zeros), then the normal
+// path on unpacked values, which ends in roundAndPack, the one place that
+// rounds and packs.
 #include "platform/softextended.h"
 
 #include <bit>
@@ -12,20 +16,18 @@ using X = SoftExtended;
 constexpr std::uint64_t kHalf = 1ULL << 63;  // of the unit in the last place, in a rest word
 
 // What an operand is, as the x87 unit sorts its encodings.
-enum class Kind { Zero, Finite, Infinity, QuietNaN, SignalingNaN, Invalid };
+enum class Kind { Zero, Finite, Infinity, NaN, Invalid };
 
 Kind kindOf(X x) {
     const bool integerBit = (x.significand() & X::kIntegerBit) != 0;
     if (x.exponent() == X::kMaxExponent) {
         if (!integerBit) return Kind::Invalid;  // pseudo-infinity, pseudo-NaN
         if (x.significand() == X::kIntegerBit) return Kind::Infinity;
-        return (x.significand() & X::kQuietBit) ? Kind::QuietNaN : Kind::SignalingNaN;
+        return Kind::NaN;  // quiet or signalling
     }
     if (x.exponent() == 0) return x.significand() == 0 ? Kind::Zero : Kind::Finite;
     return integerBit ? Kind::Finite : Kind::Invalid;  // unnormal
 }
-
-bool isNaN(Kind k) { return k == Kind::QuietNaN || k == Kind::SignalingNaN; }
 
 // A finite nonzero value as significand * 2^(exponent - kBias - 63) with the
 // significand's top bit set. Denormals and pseudo-denormals (exponent field 0,
@@ -45,14 +47,16 @@ Unpacked unpack(X x) {
 X zero(bool negative) { return X::fromBits(negative, 0, 0); }
 X infinity(bool negative) { return X::fromBits(negative, X::kMaxExponent, X::kIntegerBit); }
 X defaultNaN() { return X::fromBits(true, X::kMaxExponent, X::kIntegerBit | X::kQuietBit); }
-X quiet(X nan) { return X::fromBits(nan.negative(), nan.exponent(), nan.significand() | X::kQuietBit); }
+X quiet(X nan) {
+    return X::fromBits(nan.negative(), nan.exponent(), nan.significand() | X::kQuietBit);
+}
 
 // The result of an operation with a NaN operand (and no invalid encoding):
 // the NaN with the larger significand (a quiet one has the quiet bit, so it
 // comes before a signalling one), on equal significands the positive one.
 X propagateNaN(X a, Kind ka, X b, Kind kb) {
-    if (!isNaN(kb)) return quiet(a);
-    if (!isNaN(ka)) return quiet(b);
+    if (kb != Kind::NaN) return quiet(a);
+    if (ka != Kind::NaN) return quiet(b);
     if (a.significand() != b.significand()) return quiet(a.significand() > b.significand() ? a : b);
     return quiet(a.negative() ? b : a);
 }
@@ -179,21 +183,22 @@ Product multiply64(std::uint64_t a, std::uint64_t b) {
 X operator+(X a, X b) {
     const Kind ka = kindOf(a), kb = kindOf(b);
     if (ka == Kind::Invalid || kb == Kind::Invalid) return defaultNaN();
-    if (isNaN(ka) || isNaN(kb)) return propagateNaN(a, ka, b, kb);
+    if (ka == Kind::NaN || kb == Kind::NaN) return propagateNaN(a, ka, b, kb);
     return addOrdinary(a, ka, b, kb);
 }
 
 X operator-(X a, X b) {
     const Kind ka = kindOf(a), kb = kindOf(b);
     if (ka == Kind::Invalid || kb == Kind::Invalid) return defaultNaN();
-    if (isNaN(ka) || isNaN(kb)) return propagateNaN(a, ka, b, kb);  // before the sign flip
+    // NaNs before the sign flip: a NaN subtrahend keeps its sign
+    if (ka == Kind::NaN || kb == Kind::NaN) return propagateNaN(a, ka, b, kb);
     return addOrdinary(a, ka, -b, kb);
 }
 
 X operator*(X a, X b) {
     const Kind ka = kindOf(a), kb = kindOf(b);
     if (ka == Kind::Invalid || kb == Kind::Invalid) return defaultNaN();
-    if (isNaN(ka) || isNaN(kb)) return propagateNaN(a, ka, b, kb);
+    if (ka == Kind::NaN || kb == Kind::NaN) return propagateNaN(a, ka, b, kb);
     const bool negative = a.negative() != b.negative();
     if (ka == Kind::Infinity || kb == Kind::Infinity) {
         if (ka == Kind::Zero || kb == Kind::Zero) return defaultNaN();  // 0 * inf
@@ -210,7 +215,7 @@ X operator*(X a, X b) {
 
 std::partial_ordering operator<=>(X a, X b) {
     const Kind ka = kindOf(a), kb = kindOf(b);
-    if (ka == Kind::Invalid || kb == Kind::Invalid || isNaN(ka) || isNaN(kb)) {
+    if (ka == Kind::Invalid || kb == Kind::Invalid || ka == Kind::NaN || kb == Kind::NaN) {
         return std::partial_ordering::unordered;
     }
     using std::partial_ordering;
@@ -224,7 +229,8 @@ std::partial_ordering operator<=>(X a, X b) {
     if (ua.exponent == ub.exponent && ua.significand == ub.significand) {
         return partial_ordering::equivalent;
     }
-    return magnitudeLess(ua, ub) != ua.negative ? partial_ordering::less : partial_ordering::greater;
+    const bool less = magnitudeLess(ua, ub) != ua.negative;
+    return less ? partial_ordering::less : partial_ordering::greater;
 }
 
 std::int64_t roundToInteger(X x) {
@@ -293,7 +299,8 @@ X::operator long double() const {
             case Kind::Infinity: return sign * std::numeric_limits<long double>::infinity();
             case Kind::Finite: {
                 const Unpacked u = unpack(*this);
-                return sign * std::ldexp(static_cast<long double>(u.significand), u.exponent - kBias - 63);
+                const int scale = u.exponent - kBias - 63;
+                return sign * std::ldexp(static_cast<long double>(u.significand), scale);
             }
             default: return sign * std::numeric_limits<long double>::quiet_NaN();
         }

@@ -20,8 +20,10 @@
 //     even and gives INT64_MIN (the x87 "integer indefinite") for NaNs,
 //     infinities and values outside the int64 range.
 //
-// Examples: 1 + 2^-64 ties to even and gives 1; 1 + 3 * 2^-64 gives 1 + 2^-62;
-// (2^64 - 1) * (2^64 - 1) as significands carries into the next binade.
+// Examples: 1 + 2^-64 is a tie and stays 1 (even); 1 + 3 * 2^-64 is a tie
+// too and goes up to 1 + 2^-62; (2 - 2^-63) + 2^-64 carries into 2;
+// 2^-16382 * 0.5 is the denormal 2^-16383; the largest finite value times 2
+// is an infinity; 0 * inf is the default NaN.
 //
 // The bits are held as the x87 unit stores them: a 64-bit significand with an
 // explicit integer bit (bit 63), a 15-bit exponent biased by 16383, a sign.
@@ -47,7 +49,7 @@ class SoftExtended {
     // Exact: every integer of up to 64 bits fits in the significand.
     template <std::integral I>
         requires(!std::same_as<I, bool>)
-    constexpr SoftExtended(I n) {  // NOLINT: implicit, like the built-in types
+    constexpr SoftExtended(I n) {  // implicit, as for the built-in types
         if (n == 0) return;
         const bool negative = n < 0;
         const std::uint64_t magnitude =
@@ -67,7 +69,8 @@ class SoftExtended {
                                            std::uint64_t significand) {
         SoftExtended x;
         x.significand_ = significand;
-        x.signExponent_ = static_cast<std::uint16_t>((negative ? 0x8000 : 0) | (exponent & kMaxExponent));
+        const int sign = negative ? 0x8000 : 0;
+        x.signExponent_ = static_cast<std::uint16_t>(sign | (exponent & kMaxExponent));
         return x;
     }
     constexpr bool negative() const { return (signExponent_ & 0x8000) != 0; }
@@ -110,6 +113,9 @@ std::int64_t roundToInteger(SoftExtended x);
 template <>
 class std::numeric_limits<platform::SoftExtended> {
     using T = platform::SoftExtended;
+    static constexpr T power(int e) {  // 2^e
+        return T::fromBits(false, static_cast<std::uint16_t>(T::kBias + e), T::kIntegerBit);
+    }
 
   public:
     static constexpr bool is_specialized = true;
@@ -139,9 +145,11 @@ class std::numeric_limits<platform::SoftExtended> {
     static constexpr T min() noexcept { return T::fromBits(false, 1, T::kIntegerBit); }
     static constexpr T max() noexcept { return T::fromBits(false, T::kMaxExponent - 1, ~0ULL); }
     static constexpr T lowest() noexcept { return -max(); }
-    static constexpr T epsilon() noexcept { return T::fromBits(false, T::kBias - 63, T::kIntegerBit); }
-    static constexpr T round_error() noexcept { return T::fromBits(false, T::kBias - 1, T::kIntegerBit); }
-    static constexpr T infinity() noexcept { return T::fromBits(false, T::kMaxExponent, T::kIntegerBit); }
+    static constexpr T epsilon() noexcept { return power(-63); }
+    static constexpr T round_error() noexcept { return power(-1); }
+    static constexpr T infinity() noexcept {
+        return T::fromBits(false, T::kMaxExponent, T::kIntegerBit);
+    }
     static constexpr T quiet_NaN() noexcept {
         return T::fromBits(false, T::kMaxExponent, T::kIntegerBit | T::kQuietBit);
     }
