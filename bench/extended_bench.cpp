@@ -39,7 +39,9 @@ std::vector<std::unique_ptr<TArbeiter>> sampleStaff() {
 void Narrow(benchmark::State& state) {
     const auto values = payMagnitudes();
     for (auto _ : state) {
-        for (Extended x : values) benchmark::DoNotOptimize(narrow(x));
+        unsigned checksum = 0;  // a byte of each result, so that every narrow is needed
+        for (Extended x : values) checksum += narrow(x).bytes()[3];
+        benchmark::DoNotOptimize(checksum);
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(values.size()));
 }
