@@ -1,6 +1,10 @@
 # The numeric core computes in the 80-bit extended format (64-bit significand).
-# Refuse a target whose long double is anything else, rather than build a
-# program that silently prints other digits.
+# Where long double is that format (x86 and x86-64 with GCC or Clang) the
+# hardware computes; elsewhere the software type SoftExtended does, with the
+# same bits. VELTRANO_SOFT_EXTENDED=ON forces the software type, so that it can
+# be tested against the hardware on x86-64.
+option(VELTRANO_SOFT_EXTENDED "Compute in the software 80-bit type even where long double is that format" OFF)
+
 include(CheckCXXSourceCompiles)
 check_cxx_source_compiles([=[
   #include <limits>
@@ -8,9 +12,11 @@ check_cxx_source_compiles([=[
                 std::numeric_limits<long double>::max_exponent == 16384);
   int main() { return 0; }
 ]=] VELTRANO_LONG_DOUBLE_IS_X87)
-if(NOT VELTRANO_LONG_DOUBLE_IS_X87)
-  message(FATAL_ERROR
-    "Veltrano needs a target whose long double is the 80-bit extended format "
-    "with a 64-bit significand (x86 and x86-64 with GCC or Clang). "
-    "This target's long double is a different format.")
+
+if(VELTRANO_SOFT_EXTENDED OR NOT VELTRANO_LONG_DOUBLE_IS_X87)
+  set(VELTRANO_EXTENDED_IS_SOFT ON)
+  message(STATUS "Extended: the software 80-bit type")
+else()
+  set(VELTRANO_EXTENDED_IS_SOFT OFF)
+  message(STATUS "Extended: the hardware long double")
 endif()

@@ -125,7 +125,7 @@ Extended lesser(Real48 a, Real48 b) { return widen(a) < widen(b) ? widen(a) : wi
 // Real48 conversions
 
 Extended widen(Real48 r) {
-    if (r.isZero()) return 0.0L;
+    if (r.isZero()) return Extended(0);
     ExtendedBits x;
     x.negative = r.negative();
     x.exponent = static_cast<std::uint16_t>(r.exponent() + kExponentOffset);

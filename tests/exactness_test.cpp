@@ -39,7 +39,7 @@ class Exactness : public ::testing::Test {
 // Extended values around and beyond the six-byte range, with the significands
 // where rounding is decided: exact halves, halves plus the lowest bit, all
 // ones, just below half, and random.
-long double randomExtended(std::mt19937_64& rng) {
+Extended randomExtended(std::mt19937_64& rng) {
     platform::ExtendedBits b;
     b.negative = rng() & 1;
     b.exponent = static_cast<std::uint16_t>(16254 - 8 + static_cast<int>(rng() % (255 + 16)));
@@ -58,7 +58,7 @@ long double randomExtended(std::mt19937_64& rng) {
 
 TEST_F(Exactness, NarrowMatchesExactRounding) {
     for (long i = 0; i < caseCount(); ++i) {
-        const long double x = randomExtended(rng);
+        const Extended x = randomExtended(rng);
         const auto expected = reference::narrow(x);
         std::optional<Real48::Bytes> actual;
         try {
@@ -104,7 +104,7 @@ TEST_F(Exactness, PayTextMatchesDefinition) {
         // Half of the cases near the fixed/scientific boundaries and ordinary pay magnitudes.
         if (i % 2) b[0] = static_cast<std::uint8_t>(129 - 20 + static_cast<int>(rng() % 80));
         r = Real48::fromBytes(b);
-        const long double x = widen(r);
+        const Extended x = widen(r);
         const std::string sep = i % 3 ? "." : ",";
         ASSERT_EQ(platform::floatToText(x, sep), reference::payText(x, sep)) << describe(r);
     }
@@ -127,17 +127,19 @@ TEST_F(Exactness, PayOfRandomWorkers) {
         if (v == 0) return v;
         return v < 0 ? mpq_class(-reference::roundTo64Bits(-v)) : reference::roundTo64Bits(v);
     };
-    const auto toLongDouble = [](const mpq_class& v) -> long double {  // exact: 64 bits at most
-        if (v == 0) return 0.0L;
+    const auto toExtended = [](const mpq_class& v) {  // exact: 64 bits at most
+        if (v == 0) return Extended(0);
         const mpq_class a = v < 0 ? mpq_class(-v) : v;
-        const long e = reference::floorLog2(a) - 63;
-        const mpz_class m = reference::floorOf(a / reference::powerOfTwo(e));
-        const long double hi = mpz_class(m >> 32).get_ui(), lo = mpz_class(m & 0xFFFFFFFFu).get_ui();
-        const long double x = std::ldexp(std::ldexp(hi, 32) + lo, static_cast<int>(e));
-        return v < 0 ? -x : x;
+        const long e = reference::floorLog2(a);
+        const mpz_class m = reference::floorOf(a / reference::powerOfTwo(e - 63));
+        platform::ExtendedBits b;
+        b.negative = v < 0;
+        b.exponent = static_cast<std::uint16_t>(e + platform::ExtendedBits::kBias);
+        mpz_export(&b.significand, nullptr, -1, sizeof b.significand, 0, 0, m.get_mpz_t());
+        return b.value();
     };
     const auto refNarrow = [&](const mpq_class& v) {
-        return hex(*reference::narrow(toLongDouble(v)));
+        return hex(*reference::narrow(toExtended(v)));
     };
     for (long i = 0; i < caseCount(); ++i) {
         const Real48 soll = small(), stunden = small(), lohn = small(), fest = small(), ueber = small();

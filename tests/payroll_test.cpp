@@ -42,7 +42,7 @@ TEST_P(DecimalConstant, IsNearestRealWithExactValue) {
     const Real48 r = r48(c.decimal);
     EXPECT_TRUE(sameBytes(r, r48(c.bytes)));
     char text[80];
-    std::snprintf(text, sizeof text, "%.40Lg", widen(r));
+    std::snprintf(text, sizeof text, "%.40Lg", static_cast<long double>(widen(r)));
     EXPECT_EQ(std::string(text).substr(0, std::string(c.exact).size()), c.exact);
 }
 
@@ -119,9 +119,9 @@ INSTANTIATE_TEST_SUITE_P(
     Table, Narrow,
     ::testing::Values(
         // 1470 * (1 + tiny): the first dropped bit is 0, so exactly 1470
-        NarrowCase{"first_dropped_bit_clear", 1470.00000000043655745685100555419921875L, {0x8B, 0, 0, 0, 0xC0, 0x37}},
+        NarrowCase{"first_dropped_bit_clear", Extended(1470.00000000043655745685100555419921875L), {0x8B, 0, 0, 0, 0xC0, 0x37}},
         // 1640.28999999997904...: step 2^-29 at this magnitude
-        NarrowCase{"rounds_down_to_neighbour", 1640.2899999999790452420711517333984375L, {0x8B, 0x14, 0xAE, 0x47, 0x09, 0x4D}},
+        NarrowCase{"rounds_down_to_neighbour", Extended(1640.2899999999790452420711517333984375L), {0x8B, 0x14, 0xAE, 0x47, 0x09, 0x4D}},
         // exactly half-way (bit 23 set, bits below clear): away from zero
         NarrowCase{"half_rounds_up", ext(false, kOne, 0x8000000000800000ULL), {0x81, 1, 0, 0, 0, 0}},
         NarrowCase{"half_rounds_up_negative", ext(true, kOne, 0x8000000000800000ULL), {0x81, 1, 0, 0, 0, 0x80}},
@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
         // below 2^-128: zero, sign dropped, no failure
         NarrowCase{"two_to_minus_129", ext(false, kOne - 129, 0x8000000000000000ULL), {0, 0, 0, 0, 0, 0}},
         NarrowCase{"negative_tiny_loses_sign", ext(true, kOne - 129, 0xFFFFFFFFFFFFFFFFULL), {0, 0, 0, 0, 0, 0}},
-        NarrowCase{"negative_zero", -0.0L, {0, 0, 0, 0, 0, 0}},
+        NarrowCase{"negative_zero", Extended(-0.0L), {0, 0, 0, 0, 0, 0}},
         NarrowCase{"extended_denormal", ext(false, 0, 1), {0, 0, 0, 0, 0, 0}},
         NarrowCase{"pseudo_denormal", ext(false, 0, 0x8000000000000000ULL), {0, 0, 0, 0, 0, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -173,7 +173,8 @@ TEST(Widen, RoundTripsEveryFieldPattern) {
                         static_cast<std::uint8_t>((f >> 32) | (neg ? 0x80 : 0))};
                 const Real48 r = r48(b);
                 const Extended w = widen(r);
-                EXPECT_EQ(w, (neg ? -1 : 1) * std::ldexp(1.0L + std::ldexp(static_cast<Extended>(f), -39), e - 129))
+                EXPECT_EQ(static_cast<long double>(w),
+                          (neg ? -1 : 1) * std::ldexp(1.0L + std::ldexp(static_cast<long double>(f), -39), e - 129))
                     << describe(r);
                 EXPECT_TRUE(sameBytes(narrow(w), r));
             }
@@ -183,8 +184,8 @@ TEST(Widen, RoundTripsEveryFieldPattern) {
 
 TEST(Widen, NonCanonicalZeroBecomesCanonical) {
     const Real48 junkZero = r48(Bytes{0, 0x12, 0x34, 0x56, 0x78, 0x9A});
-    EXPECT_EQ(widen(junkZero), 0.0L);
-    EXPECT_FALSE(std::signbit(widen(junkZero)));
+    EXPECT_EQ(widen(junkZero), Extended(0));
+    EXPECT_FALSE(platform::ExtendedBits::of(widen(junkZero)).negative);
     EXPECT_TRUE(sameBytes(narrow(widen(junkZero)), Real48()));
 }
 

@@ -2,19 +2,42 @@
 //
 // Layout (x87 double-extended): a 64-bit significand whose top bit (bit 63) is
 // an explicit integer bit, a 15-bit exponent biased by 16383, and a sign bit.
-// Operations round to nearest, ties to even, at 64 bits. On x86-64 this is the
-// hardware long double; the build refuses targets where it is not.
+// Operations round to nearest, ties to even, at 64 bits.
+//
+// Where long double is this format (x86 and x86-64 with GCC or Clang) Extended
+// is long double and the hardware computes. Elsewhere it is SoftExtended, the
+// same format in software, with the same bits; the build chooses
+// (VELTRANO_SOFT_EXTENDED=1, which the CMake option of that name also forces
+// on x86-64). Code that must run on both uses only what both offer:
+// +, -, *, comparisons, conversion from integers, abs and roundToInteger.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
 #include <limits>
 
+#include "platform/softextended.h"
+
+#if VELTRANO_SOFT_EXTENDED
 namespace platform {
+using Extended = SoftExtended;
+}  // namespace platform
+#else
+#include <cmath>
 
+namespace platform {
 using Extended = long double;
+static_assert(std::numeric_limits<Extended>::digits == 64 &&
+                  std::numeric_limits<Extended>::max_exponent == 16384,
+              "long double is not the 80-bit format here: build with VELTRANO_SOFT_EXTENDED=1");
 
-static_assert(std::numeric_limits<Extended>::digits == 64, "Extended needs a 64-bit significand");
+inline Extended abs(Extended x) { return std::fabs(x); }
+// Ties to even, as the unit rounds by default; INT64_MIN when out of range.
+inline std::int64_t roundToInteger(Extended x) { return std::llrint(x); }
+}  // namespace platform
+#endif
+
+namespace platform {
 
 // The raw fields of an Extended value.
 struct ExtendedBits {
@@ -26,6 +49,12 @@ struct ExtendedBits {
     std::uint16_t exponent = 0;  // biased, 15 bits
     std::uint64_t significand = 0;
 
+#if VELTRANO_SOFT_EXTENDED
+    static constexpr ExtendedBits of(Extended x) {
+        return {x.negative(), x.exponent(), x.significand()};
+    }
+    constexpr Extended value() const { return Extended::fromBits(negative, exponent, significand); }
+#else
     static ExtendedBits of(Extended x) {
         unsigned char raw[sizeof(Extended)] = {};
         std::memcpy(raw, &x, sizeof x);
@@ -47,6 +76,7 @@ struct ExtendedBits {
         std::memcpy(&x, raw, sizeof x);
         return x;
     }
+#endif
 };
 
 }  // namespace platform

@@ -14,9 +14,20 @@ namespace platform {
 namespace {
 
 constexpr int kTablePow = 64;
+#if VELTRANO_SOFT_EXTENDED
+constexpr ExtendedBits kPow10Bits[2 * kTablePow + 1] = {
+#include "platform/pow10_bits.inc"
+};
+constexpr auto kPow10 = [] {
+    std::array<Extended, 2 * kTablePow + 1> table;
+    for (std::size_t i = 0; i < table.size(); ++i) table[i] = kPow10Bits[i].value();
+    return table;
+}();
+#else
 constexpr Extended kPow10[2 * kTablePow + 1] = {
 #include "platform/pow10_table.inc"
 };
+#endif
 
 constexpr std::int64_t kTen15 = 1'000'000'000'000'000;
 constexpr std::int64_t kTen17 = 100'000'000'000'000'000;
@@ -33,7 +44,7 @@ std::int64_t scaleToInteger(Extended x, int p) {
         x *= kPow10[0];
         p += kTablePow;
     }
-    return std::llrint(x * kPow10[p + kTablePow]);  // ties to even
+    return roundToInteger(x * kPow10[p + kTablePow]);  // ties to even
 }
 
 // floor(e2 * log10 2) in fixed point: 2^32 * log10 2 = 1292913986.1. Integer
@@ -95,7 +106,7 @@ std::string floatToText(Extended value, std::string_view decimalSeparator) {
     }
     if (bits.significand == 0) return "0";
 
-    const Extended magnitude = std::fabs(value);
+    const Extended magnitude = abs(value);
 
     // 18-digit integer N = |x| * 10^(17 - e10), e10 corrected until N has 18 digits.
     int e10 = decimalExponentGuess(bits);

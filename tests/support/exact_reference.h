@@ -14,7 +14,7 @@
 namespace reference {
 
 // The exact value of an ordinary extended number (normal or denormal).
-inline mpq_class exactValue(long double x) {
+inline mpq_class exactValue(platform::Extended x) {
     const auto b = platform::ExtendedBits::of(x);
     mpz_class s;
     mpz_import(s.get_mpz_t(), 1, 1, sizeof b.significand, 0, 0, &b.significand);
@@ -57,7 +57,7 @@ inline mpz_class floorOf(const mpq_class& v) {
 // The six-byte real nearest to x by the narrowing rule: 40 significant bits,
 // a remainder of half a unit or more rounds away from zero, below 2^-128
 // zero. nullopt means overflow.
-inline std::optional<std::array<std::uint8_t, 6>> narrow(long double x) {
+inline std::optional<std::array<std::uint8_t, 6>> narrow(platform::Extended x) {
     const mpq_class v = exactValue(x);
     const bool negative = v < 0;
     const mpq_class a = negative ? mpq_class(-v) : v;
@@ -109,7 +109,7 @@ inline mpq_class powerOfTen(long p) {
 // 10^p, rounded to 64 bits, then to an integer of 18 digits; cut to 15 digits
 // half up; fixed form for -3 <= E <= 15, else scientific. Valid where one
 // multiplication scales (magnitudes 10^-47 .. 10^82).
-inline std::string payText(long double x, const std::string& separator) {
+inline std::string payText(platform::Extended x, const std::string& separator) {
     const mpq_class v = exactValue(x);
     if (v == 0) return "0";
     const mpq_class a = v < 0 ? mpq_class(-v) : v;

@@ -1,0 +1,71 @@
+// The paths of the core that compute in Extended: narrowing, the pay of the
+// sample workers and the pay text. Built once with the hardware long double
+// and once with the software type (extended_bench.cmake).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "payroll.h"
+#include "platform/floattext.h"
+
+namespace {
+
+// Extended values of pay magnitudes with all 64 significand bits in use.
+std::vector<Extended> payMagnitudes() {
+    std::mt19937_64 rng(7);
+    std::vector<Extended> values;
+    for (int i = 0; i < 1024; ++i) {
+        platform::ExtendedBits b;
+        b.exponent = static_cast<std::uint16_t>(platform::ExtendedBits::kBias + rng() % 12);
+        b.significand = rng() | platform::ExtendedBits::kIntegerBit;
+        values.push_back(b.value());
+    }
+    return values;
+}
+
+std::vector<std::unique_ptr<TArbeiter>> sampleStaff() {
+    std::vector<std::unique_ptr<TArbeiter>> staff;
+    staff.push_back(std::make_unique<TZeitarbeiterUeberstunden>("Pelvo", 35.5_r48, 17.5_r48, 17.5_r48, 37.75_r48));
+    staff.push_back(std::make_unique<TFestarbeiter>("Rusna", 38_r48, 1553_r48, 40.5_r48));
+    staff.push_back(std::make_unique<TZeitFestarbeiterUeberstunden>("Tivok", 36_r48, 9.5_r48, 312.7_r48, 10.5_r48, 36.5_r48));
+    staff.push_back(std::make_unique<TZeitFestarbeiterUeberstunden>("Gumel", 36_r48, 9.5_r48, 312.7_r48, 9.5_r48, 39.5_r48));
+    staff.push_back(std::make_unique<TFestarbeiterUeberstunden>("Sorvi", 25_r48, 1471_r48, 56.43_r48, 28_r48));
+    staff.push_back(std::make_unique<TZeitarbeiterUeberstunden>("Nodka", 37.5_r48, 39.2_r48, 58.8_r48, 45_r48));
+    return staff;
+}
+
+void Narrow(benchmark::State& state) {
+    const auto values = payMagnitudes();
+    for (auto _ : state) {
+        unsigned checksum = 0;  // a byte of each result, so that every narrow is needed
+        for (Extended x : values) checksum += narrow(x).bytes()[3];
+        benchmark::DoNotOptimize(checksum);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(values.size()));
+}
+BENCHMARK(Narrow);
+
+void Gehalt(benchmark::State& state) {
+    const auto staff = sampleStaff();
+    for (auto _ : state) {
+        for (const auto& worker : staff) benchmark::DoNotOptimize(worker->Gehalt());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(staff.size()));
+}
+BENCHMARK(Gehalt);
+
+void PayText(benchmark::State& state) {
+    std::vector<Extended> pays;
+    for (const auto& worker : sampleStaff()) pays.push_back(widen(worker->Gehalt()));
+    for (auto _ : state) {
+        for (Extended pay : pays) benchmark::DoNotOptimize(platform::floatToText(pay, ","));
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(pays.size()));
+}
+BENCHMARK(PayText);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,160 @@
+// SoftExtended: the 80-bit extended format computed in software, for targets
+// whose long double is some other format (a 128-bit quad on 64-bit ARM, a
+// plain double with MSVC). It gives the same bits as the x87 unit with its
+// start-up settings (64-bit precision, round to nearest):
+//
+//   - +, - and * are exact operations rounded once to a 64-bit significand,
+//     to nearest with ties to even, in the exponent range of the format:
+//     results below 2^-16382 become denormals (gradual underflow), results
+//     beyond the largest finite value become infinities.
+//   - Special operands follow the x87 rules. Unnormals, pseudo-infinities and
+//     pseudo-NaNs (integer bit clear with a nonzero exponent) are invalid, and
+//     so are inf - inf and 0 * inf: the result is the default NaN (negative,
+//     significand C000000000000000). Otherwise a NaN operand gives a NaN: of
+//     two, the one with the larger significand (so a quiet one before a
+//     signalling one), on equal significands the positive one; it is always
+//     quietened. Pseudo-denormals count by their value.
+//   - Comparisons are by value; any NaN or invalid encoding is unordered, and
+//     +0 equals -0.
+//   - Integers convert exactly; roundToInteger rounds to nearest with ties to
+//     even and gives INT64_MIN (the x87 "integer indefinite") for NaNs,
+//     infinities and values outside the int64 range.
+//
+// Examples: 1 + 2^-64 is a tie and stays 1 (even); 1 + 3 * 2^-64 is a tie
+// too and goes up to 1 + 2^-62; (2 - 2^-63) + 2^-64 carries into 2;
+// 2^-16382 * 0.5 is the denormal 2^-16383; the largest finite value times 2
+// is an infinity; 0 * inf is the default NaN.
+//
+// The bits are held as the x87 unit stores them: a 64-bit significand with an
+// explicit integer bit (bit 63), a 15-bit exponent biased by 16383, a sign.
+#pragma once
+
+#include <bit>
+#include <compare>
+#include <concepts>
+#include <cstdint>
+#include <limits>
+
+namespace platform {
+
+class SoftExtended {
+  public:
+    static constexpr int kBias = 16383;
+    static constexpr std::uint16_t kMaxExponent = 0x7FFF;     // infinities and NaNs
+    static constexpr std::uint64_t kIntegerBit = 1ULL << 63;  // explicit leading bit
+    static constexpr std::uint64_t kQuietBit = 1ULL << 62;    // set in a quiet NaN
+
+    constexpr SoftExtended() = default;  // +0
+
+    // Exact: every integer of up to 64 bits fits in the significand.
+    template <std::integral I>
+        requires(!std::same_as<I, bool>)
+    constexpr SoftExtended(I n) {  // implicit, as for the built-in types
+        if (n == 0) return;
+        const bool negative = n < 0;
+        const std::uint64_t magnitude =
+            negative ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
+        const int shift = std::countl_zero(magnitude);
+        *this = fromBits(negative, static_cast<std::uint16_t>(kBias + 63 - shift),
+                         magnitude << shift);
+    }
+
+    // Exact where long double is the 80-bit format (x86); where it is wider
+    // (a quad), rounded to nearest with ties to even.
+    explicit SoftExtended(long double x);
+    // Exact where long double is the 80-bit format or a quad.
+    explicit operator long double() const;
+
+    static constexpr SoftExtended fromBits(bool negative, std::uint16_t exponent,
+                                           std::uint64_t significand) {
+        SoftExtended x;
+        x.significand_ = significand;
+        const int sign = negative ? 0x8000 : 0;
+        x.signExponent_ = static_cast<std::uint16_t>(sign | (exponent & kMaxExponent));
+        return x;
+    }
+    constexpr bool negative() const { return (signExponent_ & 0x8000) != 0; }
+    constexpr std::uint16_t exponent() const { return signExponent_ & kMaxExponent; }  // biased
+    constexpr std::uint64_t significand() const { return significand_; }
+
+    friend SoftExtended operator+(SoftExtended a, SoftExtended b);
+    friend SoftExtended operator-(SoftExtended a, SoftExtended b);
+    friend SoftExtended operator*(SoftExtended a, SoftExtended b);
+    // Flips the sign bit only, NaNs included (as the x87 FCHS does).
+    friend constexpr SoftExtended operator-(SoftExtended a) {
+        a.signExponent_ ^= 0x8000;
+        return a;
+    }
+    SoftExtended& operator+=(SoftExtended b) { return *this = *this + b; }
+    SoftExtended& operator-=(SoftExtended b) { return *this = *this - b; }
+    SoftExtended& operator*=(SoftExtended b) { return *this = *this * b; }
+
+    friend std::partial_ordering operator<=>(SoftExtended a, SoftExtended b);
+    friend bool operator==(SoftExtended a, SoftExtended b) {
+        return (a <=> b) == std::partial_ordering::equivalent;
+    }
+
+  private:
+    std::uint64_t significand_ = 0;
+    std::uint16_t signExponent_ = 0;  // sign in bit 15, biased exponent below
+};
+
+// The magnitude: clears the sign bit only.
+constexpr SoftExtended abs(SoftExtended x) {
+    return SoftExtended::fromBits(false, x.exponent(), x.significand());
+}
+
+// x rounded to an integer, ties to even; INT64_MIN for NaNs, infinities,
+// invalid encodings and values outside the int64 range.
+std::int64_t roundToInteger(SoftExtended x);
+
+}  // namespace platform
+
+template <>
+class std::numeric_limits<platform::SoftExtended> {
+    using T = platform::SoftExtended;
+    static constexpr T power(int e) {  // 2^e
+        return T::fromBits(false, static_cast<std::uint16_t>(T::kBias + e), T::kIntegerBit);
+    }
+
+  public:
+    static constexpr bool is_specialized = true;
+    static constexpr bool is_signed = true;
+    static constexpr bool is_integer = false;
+    static constexpr bool is_exact = false;
+    static constexpr bool has_infinity = true;
+    static constexpr bool has_quiet_NaN = true;
+    static constexpr bool has_signaling_NaN = true;
+    static constexpr float_denorm_style has_denorm = denorm_present;
+    static constexpr bool has_denorm_loss = false;
+    static constexpr float_round_style round_style = round_to_nearest;
+    static constexpr bool is_iec559 = false;  // IEEE 754 names no 80-bit interchange format
+    static constexpr bool is_bounded = true;
+    static constexpr bool is_modulo = false;
+    static constexpr int digits = 64;
+    static constexpr int digits10 = 18;
+    static constexpr int max_digits10 = 21;
+    static constexpr int radix = 2;
+    static constexpr int min_exponent = -16381;
+    static constexpr int min_exponent10 = -4931;
+    static constexpr int max_exponent = 16384;
+    static constexpr int max_exponent10 = 4932;
+    static constexpr bool traps = false;
+    static constexpr bool tinyness_before = true;
+
+    static constexpr T min() noexcept { return T::fromBits(false, 1, T::kIntegerBit); }
+    static constexpr T max() noexcept { return T::fromBits(false, T::kMaxExponent - 1, ~0ULL); }
+    static constexpr T lowest() noexcept { return -max(); }
+    static constexpr T epsilon() noexcept { return power(-63); }
+    static constexpr T round_error() noexcept { return power(-1); }
+    static constexpr T infinity() noexcept {
+        return T::fromBits(false, T::kMaxExponent, T::kIntegerBit);
+    }
+    static constexpr T quiet_NaN() noexcept {
+        return T::fromBits(false, T::kMaxExponent, T::kIntegerBit | T::kQuietBit);
+    }
+    static constexpr T signaling_NaN() noexcept {
+        return T::fromBits(false, T::kMaxExponent, T::kIntegerBit | (T::kQuietBit >> 1));
+    }
+    static constexpr T denorm_min() noexcept { return T::fromBits(false, 0, 1); }
+};

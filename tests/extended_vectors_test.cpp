@@ -1,0 +1,114 @@
+// This build's Extended (hardware or software, on whatever processor) against
+// the results of the x87 unit kept in data/extended_vectors.txt: operations,
+// comparisons, integer conversions, pays and pay texts, bit for bit.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "payroll.h"
+#include "platform/exceptions.h"
+#include "platform/floattext.h"
+#include "support/extended_hex.h"
+#include "support/vector_format.h"
+
+namespace {
+
+Extended ext(const std::string& text) {
+    const auto raw = parseHex(text);
+    if (!raw) throw std::runtime_error("not an extended value: " + text);
+    return platform::ExtendedBits{(raw->signExponent & 0x8000) != 0,
+                                  static_cast<std::uint16_t>(raw->signExponent & 0x7FFF), raw->significand}
+        .value();
+}
+
+std::string hex(Extended x) {
+    const auto b = platform::ExtendedBits::of(x);
+    return toHex(RawExtended{static_cast<std::uint16_t>((b.negative ? 0x8000 : 0) | b.exponent), b.significand});
+}
+
+Real48 r48(const std::string& text) {
+    const auto r = parseR48Hex(text);
+    if (!r) throw std::runtime_error("not a Real48: " + text);
+    return *r;
+}
+
+std::string pay(const TArbeiter& w) {
+    try {
+        return r48Hex(w.Gehalt());
+    } catch (const platform::EOverflow&) {
+        return "overflow";
+    }
+}
+
+std::string text(Extended x) {
+    try {
+        return platform::floatToText(x, ".");
+    } catch (const platform::EOverflow&) {
+        return "overflow";
+    }
+}
+
+// The result that this build computes for one line, in the line's notation.
+std::string compute(std::istringstream& in, const std::string& kind, std::string& expected) {
+    std::string a, b;
+    if (kind == "add" || kind == "sub" || kind == "mul") {
+        in >> a >> b >> expected;
+        const Extended x = ext(a), y = ext(b);
+        return hex(kind == "add" ? x + y : kind == "sub" ? x - y : x * y);
+    }
+    if (kind == "cmp") {
+        in >> a >> b >> expected;
+        const Extended x = ext(a), y = ext(b);
+        return x < y ? "lt" : x == y ? "eq" : x > y ? "gt" : "un";
+    }
+    if (kind == "int") {
+        std::int64_t n;
+        in >> n >> expected;
+        return hex(Extended(n));
+    }
+    if (kind == "round") {
+        in >> a >> expected;
+        return std::to_string(platform::roundToInteger(ext(a)));
+    }
+    if (kind == "pay") {
+        std::string v[5], results[5];
+        for (auto& s : v) in >> s;
+        for (auto& s : results) in >> s;
+        const Real48 soll = r48(v[0]), lohn = r48(v[1]), fest = r48(v[2]), ueber = r48(v[3]), stunden = r48(v[4]);
+        expected = results[0] + ' ' + results[1] + ' ' + results[2] + ' ' + results[3] + ' ' + results[4];
+        return pay(TZeitarbeiter("", soll, lohn, stunden)) + ' ' +
+               pay(TZeitFestarbeiter("", soll, lohn, fest, stunden)) + ' ' +
+               pay(TZeitarbeiterUeberstunden("", soll, lohn, ueber, stunden)) + ' ' +
+               pay(TFestarbeiterUeberstunden("", soll, fest, ueber, stunden)) + ' ' +
+               pay(TZeitFestarbeiterUeberstunden("", soll, lohn, fest, ueber, stunden));
+    }
+    if (kind == "text") {
+        in >> a >> expected;
+        return text(ext(a));
+    }
+    throw std::runtime_error("unknown kind of line: " + kind);
+}
+
+TEST(ExtendedVectors, MatchTheHardwareResults) {
+    std::ifstream file(VELTRANO_VECTORS_FILE);
+    ASSERT_TRUE(file) << "cannot read " << VELTRANO_VECTORS_FILE;
+    std::map<std::string, int> seen;
+    std::string line;
+    for (int number = 1; std::getline(file, line); ++number) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream in(line);
+        std::string kind, expected;
+        in >> kind;
+        const std::string actual = compute(in, kind, expected);
+        ASSERT_FALSE(in.fail()) << "line " << number << " is malformed: " << line;
+        EXPECT_EQ(actual, expected) << "line " << number << ": " << line;
+        ++seen[kind];
+    }
+    for (const char* kind : {"add", "sub", "mul", "cmp", "int", "round", "pay", "text"}) {
+        EXPECT_GT(seen[kind], 0) << "no " << kind << " lines";
+    }
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+// Writes the vectors of data/extended_vectors.txt (format in
+// support/vector_format.h) from the hardware type to standard output.
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "payroll.h"
+#include "platform/exceptions.h"
+#include "platform/floattext.h"
+#include "support/extended_random.h"
+#include "support/vector_format.h"
+
+static_assert(std::is_same_v<Extended, long double>, "the vectors come from the hardware type");
+
+namespace {
+
+std::string hex(Extended x) { return toHex(rawOf(x)); }
+
+// A Real48 for a worker: mostly hours and rates of a few significant digits,
+// sometimes huge enough to overflow the pay.
+Real48 workerValue(ExtendedSource& s) {
+    const int r = s.below(10);
+    if (r < 3) {
+        const int cents = s.below(600000);
+        return Real48::fromDecimal(std::to_string(cents / 100) + "." + std::to_string(cents % 100 / 10) +
+                                   std::to_string(cents % 10));
+    }
+    Real48::Bytes b{};
+    const std::uint64_t f = s.next();
+    for (std::size_t k = 1; k < 6; ++k) b[k] = static_cast<std::uint8_t>(f >> (8 * k));
+    b[5] &= 0x7F;
+    if (s.below(2)) b[1] = b[2] = 0;
+    b[0] = static_cast<std::uint8_t>(r < 9 ? 127 + s.below(14) : 200 + s.below(56));
+    return Real48::fromBytes(b);
+}
+
+std::string pay(const TArbeiter& w) {
+    try {
+        return r48Hex(w.Gehalt());
+    } catch (const platform::EOverflow&) {
+        return "overflow";
+    }
+}
+
+std::string text(Extended x) {
+    try {
+        return platform::floatToText(x, ".");
+    } catch (const platform::EOverflow&) {
+        return "overflow";
+    }
+}
+
+}  // namespace
+
+int main() {
+    ExtendedSource s(20261224);
+    std::cout << "# The 80-bit type computed by the x87 unit, written by\n"
+                 "# tests/tools/write_extended_vectors; format in tests/support/vector_format.h.\n";
+    for (int i = 0; i < 200; ++i) {
+        const auto [a, b] = s.sumOperands();
+        std::cout << "add " << toHex(a) << ' ' << toHex(b) << ' '
+                  << hex(fromRaw<Extended>(a) + fromRaw<Extended>(b)) << '\n';
+    }
+    for (int i = 0; i < 200; ++i) {
+        const auto [a, b] = s.sumOperands();
+        std::cout << "sub " << toHex(a) << ' ' << toHex(b) << ' '
+                  << hex(fromRaw<Extended>(a) - fromRaw<Extended>(b)) << '\n';
+    }
+    for (int i = 0; i < 200; ++i) {
+        const auto [a, b] = s.productOperands();
+        std::cout << "mul " << toHex(a) << ' ' << toHex(b) << ' '
+                  << hex(fromRaw<Extended>(a) * fromRaw<Extended>(b)) << '\n';
+    }
+    for (int i = 0; i < 150; ++i) {
+        const auto [a, b] = s.comparisonOperands();
+        const Extended x = fromRaw<Extended>(a), y = fromRaw<Extended>(b);
+        std::cout << "cmp " << toHex(a) << ' ' << toHex(b) << ' '
+                  << (x < y ? "lt" : x == y ? "eq" : x > y ? "gt" : "un") << '\n';
+    }
+    for (int i = 0; i < 50; ++i) {
+        const std::int64_t n = s.integer();
+        std::cout << "int " << n << ' ' << hex(static_cast<Extended>(n)) << '\n';
+    }
+    for (int i = 0; i < 150; ++i) {
+        const RawExtended x = s.nearInteger();
+        std::cout << "round " << toHex(x) << ' ' << platform::roundToInteger(fromRaw<Extended>(x)) << '\n';
+    }
+
+    // The six sample workers first, then random ones.
+    const auto r = [](const char* d) { return Real48::fromDecimal(d); };
+    const Real48 samples[][5] = {
+        {r("35.5"), r("17.5"), r("0"), r("17.5"), r("37.75")},
+        {r("38"), r("0"), r("1553"), r("0"), r("40.5")},
+        {r("36"), r("9.5"), r("312.7"), r("10.5"), r("36.5")},
+        {r("36"), r("9.5"), r("312.7"), r("9.5"), r("39.5")},
+        {r("25"), r("0"), r("1471"), r("56.43"), r("28")},
+        {r("37.5"), r("39.2"), r("0"), r("58.8"), r("45")},
+    };
+    for (int i = 0; i < 150; ++i) {
+        Real48 v[5];
+        for (int k = 0; k < 5; ++k) v[k] = i < 6 ? samples[i][k] : workerValue(s);
+        const auto& [soll, lohn, fest, ueber, stunden] = v;
+        std::cout << "pay";
+        for (const Real48& x : v) std::cout << ' ' << r48Hex(x);
+        std::cout << ' ' << pay(TZeitarbeiter("", soll, lohn, stunden))
+                  << ' ' << pay(TZeitFestarbeiter("", soll, lohn, fest, stunden))
+                  << ' ' << pay(TZeitarbeiterUeberstunden("", soll, lohn, ueber, stunden))
+                  << ' ' << pay(TFestarbeiterUeberstunden("", soll, fest, ueber, stunden))
+                  << ' ' << pay(TZeitFestarbeiterUeberstunden("", soll, lohn, fest, ueber, stunden)) << '\n';
+    }
+
+    for (int i = 0; i < 200; ++i) {
+        Extended x;
+        if (i % 5 < 2) {
+            x = widen(workerValue(s));
+        } else if (i % 5 < 4) {
+            Real48::Bytes b{};
+            const std::uint64_t f = s.next();
+            for (std::size_t k = 0; k < 6; ++k) b[k] = static_cast<std::uint8_t>(f >> (8 * k));
+            if (b[0] == 0) b[0] = 1;
+            x = widen(Real48::fromBytes(b));
+        } else {
+            x = fromRaw<Extended>(s.any());
+        }
+        std::cout << "text " << hex(x) << ' ' << text(x) << '\n';
+    }
+}
