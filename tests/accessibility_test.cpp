@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "U_io.h"
+#include "support/sample_states.h"
 #include "platform/edit.h"
 
 namespace {
@@ -95,16 +96,7 @@ void AccessibilityTest::labelsNameTheirFields() {
 }
 
 void AccessibilityTest::fieldsReadOutEachState_data() {
-    QTest::addColumn<int>("clicks");
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("pay");
-    QTest::newRow("start") << 0 << "Pelvo" << "660.625";
-    QTest::newRow("fixed salary") << 1 << "Rusna" << "1553";
-    QTest::newRow("six-byte error shows") << 2 << "Tivok" << "659.950000000186";
-    QTest::newRow("lower overtime rate") << 3 << "Gumel" << "687.950000000186";
-    QTest::newRow("rounded down neighbour") << 4 << "Sorvi" << "1640.28999999911";
-    QTest::newRow("last worker") << 5 << "Nodka" << "1911";
-    QTest::newRow("empty") << 6 << "Kein weiterer Eintrag" << "0 DM";
+    addSampleStateRows();
 }
 
 void AccessibilityTest::fieldsReadOutEachState() {

@@ -34,22 +34,6 @@ Real48 r48(const std::string& text) {
     return *r;
 }
 
-std::string pay(const TArbeiter& w) {
-    try {
-        return r48Hex(w.Gehalt());
-    } catch (const platform::EOverflow&) {
-        return "overflow";
-    }
-}
-
-std::string text(Extended x) {
-    try {
-        return platform::floatToText(x, ".");
-    } catch (const platform::EOverflow&) {
-        return "overflow";
-    }
-}
-
 // The result that this build computes for one line, in the line's notation.
 std::string compute(std::istringstream& in, const std::string& kind, std::string& expected) {
     std::string a, b;
@@ -78,15 +62,15 @@ std::string compute(std::istringstream& in, const std::string& kind, std::string
         for (auto& s : results) in >> s;
         const Real48 soll = r48(v[0]), lohn = r48(v[1]), fest = r48(v[2]), ueber = r48(v[3]), stunden = r48(v[4]);
         expected = results[0] + ' ' + results[1] + ' ' + results[2] + ' ' + results[3] + ' ' + results[4];
-        return pay(TZeitarbeiter("", soll, lohn, stunden)) + ' ' +
-               pay(TZeitFestarbeiter("", soll, lohn, fest, stunden)) + ' ' +
-               pay(TZeitarbeiterUeberstunden("", soll, lohn, ueber, stunden)) + ' ' +
-               pay(TFestarbeiterUeberstunden("", soll, fest, ueber, stunden)) + ' ' +
-               pay(TZeitFestarbeiterUeberstunden("", soll, lohn, fest, ueber, stunden));
+        return payField(TZeitarbeiter("", soll, lohn, stunden)) + ' ' +
+               payField(TZeitFestarbeiter("", soll, lohn, fest, stunden)) + ' ' +
+               payField(TZeitarbeiterUeberstunden("", soll, lohn, ueber, stunden)) + ' ' +
+               payField(TFestarbeiterUeberstunden("", soll, fest, ueber, stunden)) + ' ' +
+               payField(TZeitFestarbeiterUeberstunden("", soll, lohn, fest, ueber, stunden));
     }
     if (kind == "text") {
         in >> a >> expected;
-        return text(ext(a));
+        return textField(ext(a));
     }
     throw std::runtime_error("unknown kind of line: " + kind);
 }

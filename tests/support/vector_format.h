@@ -22,6 +22,8 @@
 #include <string_view>
 
 #include "payroll.h"
+#include "platform/exceptions.h"
+#include "platform/floattext.h"
 
 inline std::string r48Hex(Real48 r) {
     const auto b = r.bytes();
@@ -43,4 +45,22 @@ inline std::optional<Real48> parseR48Hex(std::string_view text) {
         b[i] = static_cast<std::uint8_t>(v);
     }
     return Real48::fromBytes(b);
+}
+
+// A worker's pay as written in a "pay" line.
+inline std::string payField(const TArbeiter& w) {
+    try {
+        return r48Hex(w.Gehalt());
+    } catch (const platform::EOverflow&) {
+        return "overflow";
+    }
+}
+
+// A value's pay text as written in a "text" line.
+inline std::string textField(Extended x) {
+    try {
+        return platform::floatToText(x, ".");
+    } catch (const platform::EOverflow&) {
+        return "overflow";
+    }
 }

@@ -34,22 +34,6 @@ Real48 workerValue(ExtendedSource& s) {
     return Real48::fromBytes(b);
 }
 
-std::string pay(const TArbeiter& w) {
-    try {
-        return r48Hex(w.Gehalt());
-    } catch (const platform::EOverflow&) {
-        return "overflow";
-    }
-}
-
-std::string text(Extended x) {
-    try {
-        return platform::floatToText(x, ".");
-    } catch (const platform::EOverflow&) {
-        return "overflow";
-    }
-}
-
 }  // namespace
 
 int main() {
@@ -102,11 +86,11 @@ int main() {
         const auto& [soll, lohn, fest, ueber, stunden] = v;
         std::cout << "pay";
         for (const Real48& x : v) std::cout << ' ' << r48Hex(x);
-        std::cout << ' ' << pay(TZeitarbeiter("", soll, lohn, stunden))
-                  << ' ' << pay(TZeitFestarbeiter("", soll, lohn, fest, stunden))
-                  << ' ' << pay(TZeitarbeiterUeberstunden("", soll, lohn, ueber, stunden))
-                  << ' ' << pay(TFestarbeiterUeberstunden("", soll, fest, ueber, stunden))
-                  << ' ' << pay(TZeitFestarbeiterUeberstunden("", soll, lohn, fest, ueber, stunden)) << '\n';
+        std::cout << ' ' << payField(TZeitarbeiter("", soll, lohn, stunden))
+                  << ' ' << payField(TZeitFestarbeiter("", soll, lohn, fest, stunden))
+                  << ' ' << payField(TZeitarbeiterUeberstunden("", soll, lohn, ueber, stunden))
+                  << ' ' << payField(TFestarbeiterUeberstunden("", soll, fest, ueber, stunden))
+                  << ' ' << payField(TZeitFestarbeiterUeberstunden("", soll, lohn, fest, ueber, stunden)) << '\n';
     }
 
     for (int i = 0; i < 200; ++i) {
@@ -122,6 +106,6 @@ int main() {
         } else {
             x = fromRaw<Extended>(s.any());
         }
-        std::cout << "text " << hex(x) << ' ' << text(x) << '\n';
+        std::cout << "text " << hex(x) << ' ' << textField(x) << '\n';
     }
 }
