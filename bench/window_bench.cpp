@@ -66,6 +66,26 @@ void BM_BareSetTextRepaint(benchmark::State& state) {
 }
 BENCHMARK(BM_BareSetTextRepaint)->Iterations(kClicks);
 
+// What a click must do at the least: both fields get a new text, the pay
+// field is repainted.
+void BM_BareTwoFieldsRepaint(benchmark::State& state) {
+    QWidget window;
+    auto* pay = new QLineEdit(&window);
+    auto* name = new QLineEdit(&window);
+    pay->setGeometry(80, 56, 241, 24);
+    name->setGeometry(80, 16, 241, 24);
+    window.show();
+    const QString pays[] = {"660.625", "1553", "659.950000000186", "687.950000000186", "1640.28999999911", "1911"};
+    const QString names[] = {"Pelvo", "Rusna", "Tivok", "Gumel", "Sorvi", "Nodka"};
+    std::size_t i = 0;
+    for (auto _ : state) {
+        name->setText(names[i % 6]);
+        pay->setText(pays[i++ % 6]);
+        pay->repaint();
+    }
+}
+BENCHMARK(BM_BareTwoFieldsRepaint)->Iterations(kClicks);
+
 // The work of a click without the widgets: remove the head, cast the next
 // element, compute its pay and its text.
 void BM_QueueAndPay(benchmark::State& state) {
