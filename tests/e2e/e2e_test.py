@@ -38,13 +38,17 @@ def drive(display, binary, locale, separator, wrapper=()):
         pay = pay.replace(".", separator)
         if k > 0:
             program.key("Tab")  # from the button round to Edit1
-        check(program.copied() == pay, f"{tag} state {k + 1}: Edit1 selected and shows {pay!r}")
+        # The clipboard alternates between pay and name, so a stale copy never
+        # reads as the expected text; waiting covers a slow machine.
+        check(program.wait_for_copy(pay) == pay, f"{tag} state {k + 1}: Edit1 selected and shows {pay!r}")
         program.key("Tab")
-        check(program.copied() == name, f"{tag} state {k + 1}: Edit2 selected and shows {name!r}")
+        check(program.wait_for_copy(name) == name, f"{tag} state {k + 1}: Edit2 selected and shows {name!r}")
         if k == 0:
             program.key("Return")  # Enter in an edit does not press the button
-            program.key("shift+Tab", "Tab")
-            check(program.copied() == name, f"{tag} Enter in an edit leaves the worker shown")
+            program.key("shift+Tab")
+            check(program.wait_for_copy(pay) == pay, f"{tag} Enter in an edit leaves the pay shown")
+            program.key("Tab")
+            check(program.wait_for_copy(name) == name, f"{tag} Enter in an edit leaves the name shown")
         program.key("Tab")
         if k == 2:  # one click with the mouse on the button's centre
             run("xdotool", "mousemove", "--window", program.window, "204", "112", "click", "1", env=program.env)

@@ -31,10 +31,10 @@ def main():
         for k, (name, pay) in enumerate(STATES):
             if k > 0:
                 program.key("Tab")
-            shown = program.wait_for_copy(pay)
+            shown = program.wait_for_copy(pay, seconds=60)
             check(shown == pay, f"state {k + 1}: Edit1 shows {pay!r} ({shown!r})")
             program.key("Tab")
-            shown = program.wait_for_copy(name)
+            shown = program.wait_for_copy(name, seconds=60)
             check(shown == name, f"state {k + 1}: Edit2 shows {name!r} ({shown!r})")
             program.key("Tab", "space")
         check(program.close(seconds=120) == 0, "closed with exit code 0")

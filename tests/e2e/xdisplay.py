@@ -88,7 +88,7 @@ class Program:
         self.key("ctrl+c")
         return run("xclip", "-o", "-selection", "clipboard", env=self.env)
 
-    def wait_for_copy(self, expected, seconds=30):
+    def wait_for_copy(self, expected, seconds=10):
         """Copies the focused edit's text until it reads as expected."""
         deadline = time.time() + seconds
         text = self.copied()
