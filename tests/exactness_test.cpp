@@ -16,6 +16,7 @@
 #include "platform/exceptions.h"
 #include "platform/floattext.h"
 #include "support/exact_reference.h"
+#include "support/outcome.h"
 #include "support/printers.h"
 
 namespace {
@@ -33,27 +34,8 @@ std::uint64_t seed() {
     return env ? std::strtoull(env, nullptr, 0) : 20261222;
 }
 
-std::string hex(const Real48::Bytes& b) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%02X %02X %02X %02X %02X %02X", b[0], b[1], b[2], b[3], b[4], b[5]);
-    return buf;
-}
-
-std::string show(const std::optional<Real48::Bytes>& b) { return b ? hex(*b) : "EOverflow"; }
-std::string show(const std::optional<std::string>& s) { return s ? '"' + *s + '"' : "EOverflow"; }
-
 std::string showInput(const Encoding& x) {
     return reference::describe(x) + " (" + reference::name(reference::classify(x)) + ")";
-}
-
-// The core's result, with its overflow failure as nullopt.
-template <typename F>
-auto orOverflow(F f) -> std::optional<decltype(f())> {
-    try {
-        return f();
-    } catch (const platform::EOverflow&) {
-        return std::nullopt;
-    }
 }
 
 class Random {

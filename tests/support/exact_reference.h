@@ -7,6 +7,7 @@
 
 #include <gmpxx.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -290,6 +291,89 @@ inline std::optional<Bytes> narrow(const Dyadic& v) {
 inline std::optional<Bytes> narrow(const Encoding& x) {
     if (raisesOverflow(classify(x))) return std::nullopt;
     return narrow(value(x));
+}
+
+// From decimal text: [+-] digits [. digits] [(e|E) [+-] digits], with at least
+// one digit before the exponent part and one in it; the Real48 nearest to the
+// exact value, ties to even; zero when that lies below 2^-128, overflow when
+// above the range.
+struct FromDecimal {
+    enum { Value, Overflow, NotANumber } outcome = NotANumber;
+    Bytes bytes{};
+};
+
+inline FromDecimal fromDecimal(const std::string& text) {
+    FromDecimal result;
+    std::size_t i = 0;
+    const auto isDigit = [&](std::size_t at) { return at < text.size() && text[at] >= '0' && text[at] <= '9'; };
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    std::string digits;
+    long fractionDigits = 0;
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        if (isDigit(i)) {
+            digits += text[i];
+            fractionDigits += point;
+        } else if (text[i] == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (digits.empty()) return result;
+    long exponent = 0;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        bool negativeExponent = false;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) negativeExponent = text[i++] == '-';
+        if (!isDigit(i)) return result;
+        // Beyond a million the value is far outside the range whatever the digits.
+        for (; isDigit(i); ++i) exponent = std::min(exponent * 10 + (text[i] - '0'), 1'000'000L);
+        if (negativeExponent) exponent = -exponent;
+    }
+    if (i != text.size()) return result;
+
+    result.outcome = FromDecimal::Value;
+    const mpz_class mantissa(digits.find_first_not_of('0') == std::string::npos ? "0" : digits.substr(digits.find_first_not_of('0')));
+    if (mantissa == 0) return result;
+    const long p = exponent - fractionDigits;  // value = mantissa * 10^p
+    const long magnitude10 = static_cast<long>(mantissa.get_str().size()) + p;  // 10^(m-1) <= value < 10^m
+    if (magnitude10 > 40) {
+        result.outcome = FromDecimal::Overflow;
+        return result;
+    }
+    if (magnitude10 < -40) return result;
+    mpz_class num = mantissa, den = 1;
+    if (p >= 0) num *= pow10(static_cast<unsigned long>(p)); else den = pow10(static_cast<unsigned long>(-p));
+    // j = floor(log2(num / den)), then the 40-bit quotient at unit 2^(j - 39).
+    long j = bitLength(num) - bitLength(den);
+    const auto atLeastPow2 = [&](long k) {  // num / den >= 2^k
+        return k >= 0 ? num >= den * pow2(static_cast<unsigned long>(k)) : num * pow2(static_cast<unsigned long>(-k)) >= den;
+    };
+    while (!atLeastPow2(j)) --j;
+    while (atLeastPow2(j + 1)) ++j;
+    const long shift = 39 - j;  // quotient = num * 2^shift / den
+    mpz_class scaledNum = num, scaledDen = den;
+    if (shift >= 0) scaledNum <<= static_cast<mp_bitcnt_t>(shift); else scaledDen <<= static_cast<mp_bitcnt_t>(-shift);
+    mpz_class q, rest;
+    mpz_fdiv_qr(q.get_mpz_t(), rest.get_mpz_t(), scaledNum.get_mpz_t(), scaledDen.get_mpz_t());
+    const int c = cmp(mpz_class(rest * 2), scaledDen);
+    if (c > 0 || (c == 0 && mpz_odd_p(q.get_mpz_t()))) ++q;
+    if (q == pow2(40)) {
+        q >>= 1;
+        ++j;
+    }
+    if (j > 126) {
+        result.outcome = FromDecimal::Overflow;
+        return result;
+    }
+    if (j < -128) return result;
+    const std::uint64_t fraction = mpz_class(q - pow2(39)).get_ui();
+    result.bytes[0] = static_cast<std::uint8_t>(j + 129);
+    for (int k = 1; k <= 5; ++k) result.bytes[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(fraction >> (8 * (k - 1)));
+    if (negative) result.bytes[5] |= 0x80;
+    return result;
 }
 
 // ---------------------------------------------------------------------------
