@@ -1,14 +1,13 @@
 // The core against the exact references of support/exact_reference.h, on
 // random values and on values built to land where rounding is decided. Each
 // test is one kind of comparison; the number of cases per kind comes from
-// VELTRANO_EXACT_CASES (default 100000, the `long` ctest entries ask for a
-// million), the seed from VELTRANO_EXACT_SEED, and both are printed so that a
-// failure can be replayed. A mismatch shows the input bytes, the core's
+// VELTRANO_EXACT_CASES (default 100000; the `long` ctest entries ask for a
+// million, ten million for narrowing and widening), the seed from
+// VELTRANO_EXACT_SEED, and both are printed so that a failure can be replayed. A mismatch shows the input bytes, the core's
 // result and the reference's.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <functional>
 #include <random>
 #include <vector>
 
@@ -45,7 +44,6 @@ class Random {
     std::uint64_t below(std::uint64_t n) { return g_() % n; }
     long between(long lo, long hi) { return lo + static_cast<long>(below(static_cast<std::uint64_t>(hi - lo + 1))); }
     bool oneIn(unsigned n) { return below(n) == 0; }
-    double unit() { return std::uniform_real_distribution<double>(0, 1)(g_); }
 
     // A branch chosen by weight: pick({30, 20, ...}) returns its index.
     std::size_t pick(std::initializer_list<unsigned> weights) {
@@ -97,7 +95,7 @@ class Exactness : public ::testing::Test {
 Real48::Bytes pack(bool negative, int exponent, std::uint64_t fraction) {
     Real48::Bytes b{};
     b[0] = static_cast<std::uint8_t>(exponent);
-    for (int i = 1; i <= 5; ++i) b[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(fraction >> (8 * (i - 1)));
+    for (std::size_t i = 1; i <= 5; ++i) b[i] = static_cast<std::uint8_t>(fraction >> (8 * (i - 1)));
     b[5] = static_cast<std::uint8_t>((b[5] & 0x7F) | (negative ? 0x80 : 0));
     return b;
 }
@@ -105,11 +103,11 @@ Real48::Bytes pack(bool negative, int exponent, std::uint64_t fraction) {
 Real48::Bytes randomBytes(Random& rng) {
     Real48::Bytes b;
     const std::uint64_t r = rng.bits();
-    for (int i = 0; i < 6; ++i) b[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(r >> (8 * i));
+    for (std::size_t i = 0; i < 6; ++i) b[i] = static_cast<std::uint8_t>(r >> (8 * i));
     return b;
 }
 
-// The Real48 with the 40-bit significand m (leading bit set) times 2^e2.
+// The Real48 m * 2^e2, for 0 < m < 2^40.
 Real48::Bytes fromSignificand(bool negative, std::uint64_t m, long e2) {
     const int top = 63 - __builtin_clzll(m);
     return pack(negative, static_cast<int>(e2 + top + 129), (m << (39 - top)) & ((1ULL << 39) - 1));
@@ -276,7 +274,7 @@ const std::vector<Real48::Bytes>& nearestPowersOfTen() {
     static const std::vector<Real48::Bytes> table = [] {
         std::vector<Real48::Bytes> t;
         for (long k = -38; k <= 38; ++k) {
-            const Dyadic p = k >= 0 ? Dyadic{reference::pow10(static_cast<unsigned long>(k)), 0} : reference::extendedPowerOfTen(k);
+            const Dyadic p = k >= 0 ? Dyadic{reference::pow10(k), 0} : reference::extendedPowerOfTen(k);
             t.push_back(*reference::narrow(p));
         }
         return t;
@@ -370,7 +368,7 @@ Encoding payTextExtendedInput(Random& rng) {
                 return extendedOf(sign(Dyadic{m, -s}));
             }
             const mpz_class d = reference::pow10(15) + mpz_class(static_cast<unsigned long>(rng.below(900'000'000'000'000ULL))) * 10 + 5;
-            return extendedOf(sign(Dyadic{d * reference::pow10(static_cast<unsigned long>(rng.below(4))), 0}));
+            return extendedOf(sign(Dyadic{d * reference::pow10(rng.between(0, 3)), 0}));
         }
         case 2: {  // N chosen near ...500, ...499, ...501 or anywhere, then x = N * 10^(E10-17)
             const long e10 = rng.between(-47, 80);

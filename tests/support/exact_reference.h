@@ -40,7 +40,7 @@ inline Encoding decode(const unsigned char* tenBytes) {
 
 inline std::array<unsigned char, 10> encode(const Encoding& x) {
     std::array<unsigned char, 10> raw{};
-    for (int i = 0; i < 8; ++i) raw[static_cast<std::size_t>(i)] = static_cast<unsigned char>(x.significand >> (8 * i));
+    for (std::size_t i = 0; i < 8; ++i) raw[i] = static_cast<unsigned char>(x.significand >> (8 * i));
     raw[8] = static_cast<unsigned char>(x.exponent);
     raw[9] = static_cast<unsigned char>((x.exponent >> 8) | (x.negative ? 0x80 : 0));
     return raw;
@@ -127,15 +127,16 @@ struct Dyadic {
     long e = 0;
 };
 
-inline mpz_class pow2(unsigned long k) {
+// 2^k and 10^k for k >= 0.
+inline mpz_class pow2(long k) {
     mpz_class p;
-    mpz_ui_pow_ui(p.get_mpz_t(), 2, k);
+    mpz_ui_pow_ui(p.get_mpz_t(), 2, static_cast<unsigned long>(k));
     return p;
 }
 
-inline mpz_class pow10(unsigned long k) {
+inline mpz_class pow10(long k) {
     mpz_class p;
-    mpz_ui_pow_ui(p.get_mpz_t(), 10, k);
+    mpz_ui_pow_ui(p.get_mpz_t(), 10, static_cast<unsigned long>(k));
     return p;
 }
 
@@ -186,7 +187,11 @@ inline int compareWithPowerOfTen(const Dyadic& v, long k) {
     // |m| * 2^e against 10^k, both sides scaled to integers.
     mpz_class left = abs(v.m), right = 1;
     if (v.e >= 0) left <<= static_cast<mp_bitcnt_t>(v.e); else right <<= static_cast<mp_bitcnt_t>(-v.e);
-    if (k >= 0) right *= pow10(static_cast<unsigned long>(k)); else left *= pow10(static_cast<unsigned long>(-k));
+    if (k >= 0) {
+        right *= pow10(k);
+    } else {
+        left *= pow10(-k);
+    }
     return cmp(left, right) < 0 ? -1 : cmp(left, right) > 0 ? 1 : 0;
 }
 
@@ -283,7 +288,7 @@ inline std::optional<Bytes> narrow(const Dyadic& v) {
     if (shift > 0) m <<= static_cast<mp_bitcnt_t>(shift); else m >>= static_cast<mp_bitcnt_t>(-shift);
     const std::uint64_t fraction = mpz_class(m - pow2(39)).get_ui();
     bytes[0] = static_cast<std::uint8_t>(top + 129);
-    for (int i = 1; i <= 5; ++i) bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(fraction >> (8 * (i - 1)));
+    for (std::size_t i = 1; i <= 5; ++i) bytes[i] = static_cast<std::uint8_t>(fraction >> (8 * (i - 1)));
     if (r.m < 0) bytes[5] |= 0x80;
     return bytes;
 }
@@ -335,8 +340,9 @@ inline FromDecimal fromDecimal(const std::string& text) {
     if (i != text.size()) return result;
 
     result.outcome = FromDecimal::Value;
-    const mpz_class mantissa(digits.find_first_not_of('0') == std::string::npos ? "0" : digits.substr(digits.find_first_not_of('0')));
-    if (mantissa == 0) return result;
+    const std::size_t firstNonZero = digits.find_first_not_of('0');
+    if (firstNonZero == std::string::npos) return result;  // zero
+    const mpz_class mantissa(digits.substr(firstNonZero));
     const long p = exponent - fractionDigits;  // value = mantissa * 10^p
     const long magnitude10 = static_cast<long>(mantissa.get_str().size()) + p;  // 10^(m-1) <= value < 10^m
     if (magnitude10 > 40) {
@@ -345,11 +351,11 @@ inline FromDecimal fromDecimal(const std::string& text) {
     }
     if (magnitude10 < -40) return result;
     mpz_class num = mantissa, den = 1;
-    if (p >= 0) num *= pow10(static_cast<unsigned long>(p)); else den = pow10(static_cast<unsigned long>(-p));
+    if (p >= 0) num *= pow10(p); else den = pow10(-p);
     // j = floor(log2(num / den)), then the 40-bit quotient at unit 2^(j - 39).
     long j = bitLength(num) - bitLength(den);
     const auto atLeastPow2 = [&](long k) {  // num / den >= 2^k
-        return k >= 0 ? num >= den * pow2(static_cast<unsigned long>(k)) : num * pow2(static_cast<unsigned long>(-k)) >= den;
+        return k >= 0 ? num >= den * pow2(k) : num * pow2(-k) >= den;
     };
     while (!atLeastPow2(j)) --j;
     while (atLeastPow2(j + 1)) ++j;
@@ -371,7 +377,7 @@ inline FromDecimal fromDecimal(const std::string& text) {
     if (j < -128) return result;
     const std::uint64_t fraction = mpz_class(q - pow2(39)).get_ui();
     result.bytes[0] = static_cast<std::uint8_t>(j + 129);
-    for (int k = 1; k <= 5; ++k) result.bytes[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(fraction >> (8 * (k - 1)));
+    for (std::size_t k = 1; k <= 5; ++k) result.bytes[k] = static_cast<std::uint8_t>(fraction >> (8 * (k - 1)));
     if (negative) result.bytes[5] |= 0x80;
     return result;
 }
@@ -392,15 +398,15 @@ inline const Dyadic& extendedPowerOfTen(long p) {
     if (it != cache.end()) return it->second;
     Dyadic r;
     if (p >= 0) {
-        r = extended(Dyadic{pow10(static_cast<unsigned long>(p)), 0});
+        r = extended(Dyadic{pow10(p), 0});
     } else {
         // 2^s / 10^-p with s chosen so that the quotient has 65 or more bits;
         // 10^-p has the factor 5, so the quotient is never exactly a tie and
         // its remainder only decides between below and above half.
-        const mpz_class d = pow10(static_cast<unsigned long>(-p));
+        const mpz_class d = pow10(-p);
         const long s = bitLength(d) + 66;
         mpz_class q, rest;
-        mpz_fdiv_qr(q.get_mpz_t(), rest.get_mpz_t(), pow2(static_cast<unsigned long>(s)).get_mpz_t(), d.get_mpz_t());
+        mpz_fdiv_qr(q.get_mpz_t(), rest.get_mpz_t(), pow2(s).get_mpz_t(), d.get_mpz_t());
         // q + rest/d with rest > 0: as a dyadic, q * 2 + 1 over one more bit
         // stands for "strictly between q and q + 1", which rounds the same.
         r = extended(Dyadic{q * 2 + 1, -s - 1});
@@ -495,7 +501,11 @@ inline std::array<std::string, 2> payTextBounds(const Encoding& x, const std::st
     const long p = 17 - e10;
     mpz_class num = abs(a.m), den = 1;
     if (a.e >= 0) num <<= static_cast<mp_bitcnt_t>(a.e); else den <<= static_cast<mp_bitcnt_t>(-a.e);
-    if (p >= 0) num *= pow10(static_cast<unsigned long>(p)); else den *= pow10(static_cast<unsigned long>(-p));
+    if (p >= 0) {
+        num *= pow10(p);
+    } else {
+        den *= pow10(-p);
+    }
     mpz_class n;
     mpz_fdiv_q(n.get_mpz_t(), num.get_mpz_t(), den.get_mpz_t());  // 10^17 <= n < 10^18
     std::array<std::string, 2> bounds;
