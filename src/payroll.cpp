@@ -135,11 +135,15 @@ Extended widen(Real48 r) {
 
 Real48 narrow(Extended value) {
     const ExtendedBits x = ExtendedBits::of(value);
-    int k = x.exponent - kExponentOffset;
-    if (k <= 0) return Real48();  // below 2^-128, zero and denormals included
-    if (k > 255 || (x.significand & ExtendedBits::kIntegerBit) == 0) {
-        throw platform::EOverflow();  // too large, infinity, NaN, or unnormal
+    // Infinities and NaNs, and whatever the FPU refuses (integer bit clear with
+    // a nonzero exponent), whatever their exponent.
+    if (x.exponent == ExtendedBits::kMaxExponent ||
+        (x.exponent != 0 && (x.significand & ExtendedBits::kIntegerBit) == 0)) {
+        throw platform::EOverflow();
     }
+    int k = x.exponent - kExponentOffset;
+    if (k <= 0) return Real48();  // below 2^-128: zero, denormals, pseudo-denormals
+    if (k > 255) throw platform::EOverflow();
     std::uint64_t kept = x.significand >> kDroppedBits;
     kept += (x.significand >> (kDroppedBits - 1)) & 1;  // add bit 23: halves go up
     if (kept >> (Real48::kFractionBits + 1)) {           // carry out of 40 bits

@@ -12,9 +12,16 @@
 //   widen   Real48 -> Extended, exact.
 //   narrow  Extended -> Real48: keeps the top 40 significand bits and adds bit
 //           23, so an exact half rounds away from zero and bits 22..0 are not
-//           looked at. Below 2^-128 the result is +0 (sign dropped); above the
-//           range, for infinities, NaNs and the encodings the FPU refuses
-//           (unnormals, pseudo-infinities), EOverflow.
+//           looked at. Below 2^-128 the result is +0 (sign dropped); above
+//           (2 - 2^-39) * 2^126 after rounding, EOverflow.
+//   Extended encodings that are no ordinary numbers, by class:
+//     denormal (exponent 0, integer bit clear)     +0, like every magnitude
+//     pseudo-denormal (exponent 0, integer bit set) below 2^-128
+//     infinity, quiet NaN, signalling NaN          EOverflow
+//     unnormal, pseudo-zero (exponent 1..7FFE,     EOverflow, whatever the
+//       integer bit clear)                         exponent: the FPU refuses them
+//     pseudo-infinity, pseudo-NaN (exponent 7FFF,  EOverflow
+//       integer bit clear)
 //   Examples: 1470.00000000043655745685100555419921875 -> 1470 (bit 23 clear);
 //             1640.2899999999790452420711517333984375 -> 1640.289999999105930328369140625;
 //             all 40 kept bits set and bit 23 set -> the next power of two.

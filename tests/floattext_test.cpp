@@ -7,6 +7,7 @@
 
 #include "payroll.h"
 #include "platform/exceptions.h"
+#include "support/encodings.h"
 #include "support/printers.h"
 
 using platform::floatToText;
@@ -61,7 +62,12 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"six_byte_largest", real("170141183460314489226776631181521715200"), "1.70141183460314E38", "1,70141183460314E38"},
         TextCase{"six_byte_smallest", real("2.938735877055718769921841343055614194546663891930218803771879265696043148636817932128906250e-39"),
                  "2.93873587705572E-39", "2,93873587705572E-39"},
+        // denormals and pseudo-denormals print by their value (the exact
+        // values rounded to 15 digits: 2^-16445, 2^-16382, (2^64 - 1) * 2^-16445)
         TextCase{"extended_denormal", std::numeric_limits<Extended>::denorm_min(), "3.64519953188247E-4951", "3,64519953188247E-4951"},
+        TextCase{"extended_denormal_negative", extendedOf(true, 0, 1), "-3.64519953188247E-4951", "-3,64519953188247E-4951"},
+        TextCase{"pseudo_denormal", extendedOf(false, 0, 0x8000000000000000ULL), "3.36210314311209E-4932", "3,36210314311209E-4932"},
+        TextCase{"pseudo_denormal_all_ones", extendedOf(true, 0, 0xFFFFFFFFFFFFFFFFULL), "-6.72420628622419E-4932", "-6,72420628622419E-4932"},
         TextCase{"extended_largest", std::numeric_limits<Extended>::max(), "1.18973149535723E4932", "1,18973149535723E4932"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -69,15 +75,13 @@ TEST(PayText, SeparatorIsTakenAsGiven) {
     EXPECT_EQ(floatToText(Extended(660.625L), "\xD9\xAB"), "660\xD9\xAB" "625");  // Arabic decimal separator
 }
 
-TEST(PayText, NonNumbersOverflow) {
-    platform::ExtendedBits unnormal;
-    unnormal.exponent = 16383;
-    unnormal.significand = 1ULL << 62;
-    for (Extended x : {std::numeric_limits<Extended>::infinity(), -std::numeric_limits<Extended>::infinity(),
-                       std::numeric_limits<Extended>::quiet_NaN(), std::numeric_limits<Extended>::signaling_NaN(),
-                       unnormal.value()}) {
-        EXPECT_THROW(floatToText(x, "."), platform::EOverflow) << describeExtended(x);
-    }
+class PayTextRefuses : public ::testing::TestWithParam<EncodingCase> {};
+
+TEST_P(PayTextRefuses, RaisesEOverflow) {
+    EXPECT_THROW(floatToText(GetParam().value, "."), platform::EOverflow) << describeExtended(GetParam().value);
 }
+
+INSTANTIATE_TEST_SUITE_P(NoOrdinaryNumber, PayTextRefuses, ::testing::ValuesIn(kRefusedEncodings),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/exceptions.h"
+#include "support/encodings.h"
 #include "support/printers.h"
 
 using platform::EOverflow;
@@ -91,11 +92,7 @@ TEST(DecimalConstant, AboveRangeOverflows) {
 // Narrowing and widening.
 
 Extended ext(bool negative, int exponent, unsigned long long significand) {
-    platform::ExtendedBits b;
-    b.negative = negative;
-    b.exponent = static_cast<std::uint16_t>(exponent);
-    b.significand = significand;
-    return b.value();
+    return extendedOf(negative, exponent, significand);
 }
 
 struct NarrowCase {
@@ -113,7 +110,7 @@ TEST_P(Narrow, RoundsByBit23) {
         << describeExtended(GetParam().input);
 }
 
-constexpr int kOne = 16383;  // extended exponent of [1, 2)
+constexpr int kOne = kExtendedOne;
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Narrow,
@@ -135,27 +132,36 @@ INSTANTIATE_TEST_SUITE_P(
         NarrowCase{"two_to_minus_129", ext(false, kOne - 129, 0x8000000000000000ULL), {0, 0, 0, 0, 0, 0}},
         NarrowCase{"negative_tiny_loses_sign", ext(true, kOne - 129, 0xFFFFFFFFFFFFFFFFULL), {0, 0, 0, 0, 0, 0}},
         NarrowCase{"negative_zero", Extended(-0.0L), {0, 0, 0, 0, 0, 0}},
+        // exponent 0: below 2^-128 by their value, so zero like any tiny number
         NarrowCase{"extended_denormal", ext(false, 0, 1), {0, 0, 0, 0, 0, 0}},
-        NarrowCase{"pseudo_denormal", ext(false, 0, 0x8000000000000000ULL), {0, 0, 0, 0, 0, 0}}),
+        NarrowCase{"extended_denormal_largest", ext(true, 0, 0x7FFFFFFFFFFFFFFFULL), {0, 0, 0, 0, 0, 0}},
+        NarrowCase{"pseudo_denormal", ext(false, 0, 0x8000000000000000ULL), {0, 0, 0, 0, 0, 0}},
+        NarrowCase{"pseudo_denormal_all_ones", ext(true, 0, 0xFFFFFFFFFFFFFFFFULL), {0, 0, 0, 0, 0, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Narrow, AboveRangeOverflows) {
-    const Extended cases[] = {
-        ext(false, kOne + 127, 0x8000000000000000ULL),   // 2^127
-        ext(true, kOne + 127, 0x8000000000000000ULL),    // -2^127
-        ext(false, kOne + 126, 0xFFFFFFFFFF800000ULL),   // rounds up to 2^127
-        std::numeric_limits<Extended>::infinity(),
-        -std::numeric_limits<Extended>::infinity(),
-        std::numeric_limits<Extended>::quiet_NaN(),
-        std::numeric_limits<Extended>::signaling_NaN(),
-        ext(false, kOne, 0x4000000000000000ULL),          // unnormal
-        ext(false, 0x7FFF, 0x0000000000000000ULL),        // pseudo-infinity
-    };
-    for (Extended x : cases) {
-        EXPECT_THROW(narrow(x), EOverflow) << describeExtended(x);
-    }
+class NarrowOverflow : public ::testing::TestWithParam<EncodingCase> {};
+
+TEST_P(NarrowOverflow, RaisesEOverflow) {
+    EXPECT_THROW(narrow(GetParam().value), EOverflow) << describeExtended(GetParam().value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AboveRange, NarrowOverflow,
+    ::testing::Values(
+        EncodingCase{"two_to_127", ext(false, kOne + 127, 0x8000000000000000ULL)},
+        EncodingCase{"minus_two_to_127", ext(true, kOne + 127, 0x8000000000000000ULL)},
+        // all 40 kept bits set and bit 23 set at the largest exponent: rounds up to 2^127
+        EncodingCase{"rounds_up_past_largest", ext(false, kOne + 126, 0xFFFFFFFFFF800000ULL)},
+        EncodingCase{"extended_largest", ext(true, 0x7FFE, 0xFFFFFFFFFFFFFFFFULL)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(NoOrdinaryNumber, NarrowOverflow, ::testing::ValuesIn(kRefusedEncodings),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(NarrowOverflow, SaysFloatingPointOverflow) {
     try {
         narrow(ext(false, kOne + 127, 0x8000000000000000ULL));
+        ADD_FAILURE() << "no EOverflow";
     } catch (const EOverflow& e) {
         EXPECT_STREQ(e.what(), "Floating point overflow");
     }

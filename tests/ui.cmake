@@ -41,7 +41,7 @@ add_executable(endurance_test endurance_test.cpp)
 set_target_properties(endurance_test PROPERTIES AUTOMOC ON)
 target_link_libraries(endurance_test PRIVATE veltrano_ui Qt6::Test)
 add_test(NAME endurance COMMAND endurance_test)
-set_tests_properties(endurance PROPERTIES LABELS long ENVIRONMENT
+set_tests_properties(endurance PROPERTIES LABELS endurance ENVIRONMENT
   "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${CMAKE_CURRENT_BINARY_DIR}/runtime")
 
 # A whole session of the real program under valgrind: nothing of its own leaks.

@@ -23,13 +23,16 @@
 //   999999999999999.5                -> "1E15"              (carry into 10^15)
 //   -1.5                             -> "-1.5"
 //
-// Values that are not ordinary numbers: infinities, NaNs and the encodings
-// that the x87 unit refuses as operands (unnormals, pseudo-infinities and
-// pseudo-NaNs, whose integer bit is clear while the exponent is not zero)
-// raise EOverflow. Denormals and pseudo-denormals are converted by their value.
-// Outside magnitudes 10^-47 .. 10^82, far beyond the six-byte range, scaling takes
-// more than one multiplication, and N may then differ by one from a single
-// rounding.
+// Encodings that are no ordinary numbers, by class:
+//   denormal, pseudo-denormal (exponent 0)          converted by their value
+//   infinity, quiet NaN, signalling NaN             EOverflow
+//   unnormal, pseudo-zero (exponent 1..7FFE,        EOverflow: the x87 unit
+//     integer bit clear)                            refuses them as operands
+//   pseudo-infinity, pseudo-NaN (exponent 7FFF,     EOverflow
+//     integer bit clear)
+// Outside magnitudes 10^-47 .. 10^81, far beyond the six-byte range, scaling
+// takes more than one multiplication (up to 78 steps of 10^+-64 at the ends of
+// the format), and N may then be off by a few units from a single rounding.
 #pragma once
 
 #include <string>
