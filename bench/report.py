@@ -41,6 +41,7 @@ ROWS = [
     Row("TQueue / std::queue, 10^6 append+remove", "BM_TQueue", "BM_StdQueue", at_most=1.2),
     # The window and the program (window_bench, startup.py).
     Row("start-up to window mapped / bare Qt program", "Startup/Veltrano", "Startup/bare", at_most=1.05),
+    Row("start-up to first frame / bare Qt program", "FirstFrame/Veltrano", "FirstFrame/bare", at_most=1.05),
     Row("peak RSS after first frame / bare Qt program", "PeakRSS/Veltrano", "PeakRSS/bare", at_most=1.05),
     Row("click + Edit1 repaint / bare setText + repaint", "BM_ClickRepaint/iterations:200000",
         "BM_BareSetTextRepaint/iterations:200000", at_most=1.2),

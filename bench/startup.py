@@ -26,7 +26,7 @@ def main():
         display = ":" + f.readline().strip()
     env = dict(os.environ, DISPLAY=display, XDG_RUNTIME_DIR=tempfile.mkdtemp(prefix="veltrano-bench-"))
     env.pop("WAYLAND_DISPLAY", None)
-    samples = {name: {"startup_ms": [], "peak_rss_kib": []} for name in programs}
+    samples = {name: {"startup_ms": [], "first_frame_ms": [], "peak_rss_kib": []} for name in programs}
     try:
         for _ in range(runs):  # alternate, so that drifts of the machine hit both
             for name, path in programs.items():
@@ -42,12 +42,15 @@ def main():
     for name, s in samples.items():
         benchmarks.append({"run_name": f"Startup/{name}", "aggregate_name": "median",
                            "real_time": statistics.median(s["startup_ms"]), "time_unit": "ms"})
+        benchmarks.append({"run_name": f"FirstFrame/{name}", "aggregate_name": "median",
+                           "real_time": statistics.median(s["first_frame_ms"]), "time_unit": "ms"})
         benchmarks.append({"run_name": f"PeakRSS/{name}", "aggregate_name": "median",
                            "real_time": statistics.median(s["peak_rss_kib"]), "time_unit": "ns"})
     with open(out, "w", encoding="utf-8") as f:
         json.dump({"benchmarks": benchmarks}, f, indent=1)
     for name, s in samples.items():
         print(f"{name}: start-up median {statistics.median(s['startup_ms']):.1f} ms, "
+              f"first frame {statistics.median(s['first_frame_ms']):.1f} ms, "
               f"peak RSS median {statistics.median(s['peak_rss_kib'])} KiB over {runs} runs")
 
 

@@ -1,9 +1,11 @@
 // Start-up time and memory of a windowed program on an X server without a
 // window manager: the time from exec to the map of its first top-level
-// window, and its peak resident set once that window has painted.
+// window, the time to its first frame (the window's pixels show the drawn
+// controls), and its peak resident set once that frame is there.
 //
 // Usage: startup_probe RUNS SETTLE_MS PROGRAM [ARGS...]
-// Prints one JSON object: {"startup_ms": [...], "peak_rss_kib": [...]}.
+// Prints one JSON object:
+//   {"startup_ms": [...], "first_frame_ms": [...], "peak_rss_kib": [...]}.
 #include <xcb/xcb.h>
 
 #include <chrono>
@@ -27,17 +29,40 @@ long peakResidentKiB(pid_t pid) {
     return -1;
 }
 
-// Waits for a MapNotify of a child of the root window; false on timeout.
-bool waitForMap(xcb_connection_t* c, std::chrono::steady_clock::time_point deadline) {
+// Waits for a MapNotify of a child of the root window; the window, or 0 on
+// timeout.
+xcb_window_t waitForMap(xcb_connection_t* c, std::chrono::steady_clock::time_point deadline) {
     while (std::chrono::steady_clock::now() < deadline) {
         while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
-            const bool mapped = (e->response_type & 0x7F) == XCB_MAP_NOTIFY;
+            xcb_window_t mapped = 0;
+            if ((e->response_type & 0x7F) == XCB_MAP_NOTIFY) {
+                mapped = reinterpret_cast<xcb_map_notify_event_t*>(e)->window;
+            }
             std::free(e);
-            if (mapped) return true;
+            if (mapped) return mapped;
         }
         std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
-    return false;
+    return 0;
+}
+
+// Whether the window's pixels show drawn controls: text and frames give many
+// distinct colours, an unpainted window one or two.
+bool painted(xcb_connection_t* c, xcb_window_t w) {
+    xcb_get_image_reply_t* image = xcb_get_image_reply(
+        c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, w, 0, 0, 321, 129, ~0u), nullptr);
+    if (!image) return false;
+    const auto* pixels = reinterpret_cast<const uint32_t*>(xcb_get_image_data(image));
+    const int n = xcb_get_image_data_length(image) / 4;
+    uint32_t seen[8];
+    int distinct = 0;
+    for (int i = 0; i < n && distinct < 8; ++i) {
+        bool known = false;
+        for (int k = 0; k < distinct; ++k) known = known || seen[k] == (pixels[i] & 0xFFFFFF);
+        if (!known) seen[distinct++] = pixels[i] & 0xFFFFFF;
+    }
+    std::free(image);
+    return distinct >= 8;
 }
 
 }  // namespace
@@ -59,7 +84,7 @@ int main(int argc, char* argv[]) {
     xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(c);
 
-    std::vector<double> startup;
+    std::vector<double> startup, firstFrame;
     std::vector<long> rss;
     for (int run = 0; run < runs; ++run) {
         const auto start = std::chrono::steady_clock::now();
@@ -68,13 +93,19 @@ int main(int argc, char* argv[]) {
             execv(argv[3], argv + 3);
             _exit(127);
         }
-        if (!waitForMap(c, start + std::chrono::seconds(30))) {
+        const auto since = [&] {
+            return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        };
+        const xcb_window_t window = waitForMap(c, start + std::chrono::seconds(30));
+        if (!window) {
             std::fprintf(stderr, "startup_probe: %s mapped no window\n", argv[3]);
             kill(pid, SIGKILL);
             return 1;
         }
-        startup.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        std::this_thread::sleep_for(std::chrono::milliseconds(settleMs));  // first frame painted
+        startup.push_back(since());
+        while (!painted(c, window) && since() < 30'000) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        firstFrame.push_back(since());
+        std::this_thread::sleep_for(std::chrono::milliseconds(settleMs));  // settled after the first frame
         rss.push_back(peakResidentKiB(pid));
         kill(pid, SIGTERM);
         waitpid(pid, nullptr, 0);
@@ -83,6 +114,8 @@ int main(int argc, char* argv[]) {
     }
     std::printf("{\"startup_ms\": [");
     for (size_t i = 0; i < startup.size(); ++i) std::printf("%s%.3f", i ? ", " : "", startup[i]);
+    std::printf("], \"first_frame_ms\": [");
+    for (size_t i = 0; i < firstFrame.size(); ++i) std::printf("%s%.3f", i ? ", " : "", firstFrame[i]);
     std::printf("], \"peak_rss_kib\": [");
     for (size_t i = 0; i < rss.size(); ++i) std::printf("%s%ld", i ? ", " : "", rss[i]);
     std::printf("]}\n");

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -115,6 +116,32 @@ void BM_ClicksThroughQueue(benchmark::State& state) {
 }
 BENCHMARK(BM_ClicksThroughQueue)->RangeMultiplier(10)->Range(1'000, 1'000'000)->UseManualTime()->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+// Creating and showing the window, beside the same five controls built in
+// code: what start-up costs in process, without the X server.
+void BM_CreateShowForm(benchmark::State& state) {
+    for (auto _ : state) {
+        TForm1 form;
+        form.show();
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_CreateShowForm)->Unit(benchmark::kMicrosecond);
+
+void BM_CreateShowBare(benchmark::State& state) {
+    for (auto _ : state) {
+        QWidget window;
+        window.setGeometry(200, 99, 367, 173);
+        (new QLabel("Gehalt:", &window))->setGeometry(8, 56, 46, 16);
+        (new QLabel("Name:", &window))->setGeometry(8, 16, 42, 16);
+        (new QLineEdit("660.625", &window))->setGeometry(80, 56, 241, 24);
+        (new QLineEdit("Pelvo", &window))->setGeometry(80, 16, 241, 24);
+        (new QPushButton("Löschen", &window))->setGeometry(144, 96, 121, 33);
+        window.show();
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_CreateShowBare)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -54,6 +54,12 @@ Staff sampleStaff() {
 TForm1::TForm1(StaffSource staff, QWidget* parent)
     : QWidget(parent), ui_(std::make_unique<Ui::TForm1>()), staffSource_(std::move(staff)) {
     QAccessible::installFactory(formAccessible);  // once; before setupUi asks for the interface
+    // The form's font comes first, so that every control is made with it
+    // (and no other font has to be loaded).
+    const QScreen* screen = this->screen();
+    const int dpi = screen ? qRound(screen->logicalDotsPerInch()) : platform::kDesignDpi;
+    setFont(platform::scaledFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont).family(),
+                                 kFontHeight, dpi));
     ui_->setupUi(this);
     // Enter presses the button while it has the focus (a plain window has no
     // default button, so Enter elsewhere does nothing).
@@ -81,10 +87,7 @@ platform::Edit* TForm1::Edit2() const { return ui_->Edit2; }
 QPushButton* TForm1::Button1() const { return ui_->Button1; }
 
 void TForm1::applyScaling() {
-    const QScreen* screen = this->screen();
-    const int dpi = screen ? qRound(screen->logicalDotsPerInch()) : platform::kDesignDpi;
-    const QString family = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
-    platform::scaleForm(ui_->Client, family, kFontHeight, dpi);
+    platform::scaleControls(ui_->Client, platform::textHeight(font()));
     ui_->Label1->adjustSize();  // labels size themselves to their captions
     ui_->Label2->adjustSize();
     // Scroll bars appear when the client area is smaller than the controls' extent.

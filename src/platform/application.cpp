@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QIcon>
+#include <QPixmap>
 
 #include "platform/regional.h"
 
@@ -26,10 +27,11 @@ QString applicationTitle() {
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("Veltrano"));
     setDesktopFileName(QStringLiteral("veltrano"));
-    // PNG renderings of the SVG icon: they need no SVG plugin at start.
+    // PNG renderings of the SVG icon, read as PNG: no image plugin is loaded
+    // or probed for the format at start.
     QIcon icon;
-    icon.addFile(QStringLiteral(":/veltrano-32.png"));
-    icon.addFile(QStringLiteral(":/veltrano-64.png"));
+    icon.addPixmap(QPixmap(QStringLiteral(":/veltrano-32.png"), "PNG"));
+    icon.addPixmap(QPixmap(QStringLiteral(":/veltrano-64.png"), "PNG"));
     setWindowIcon(icon);
     decimalSeparator();  // the regional settings are read once, at start
     applicationTitle();

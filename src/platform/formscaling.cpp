@@ -22,18 +22,17 @@ QRect scaledBounds(const QRect& bounds, int measured) {
 
 int textHeight(const QFont& font) { return QFontMetrics(font).height(); }
 
-QFont scaleForm(QWidget* client, const QString& family, int characterHeight, int dpi) {
+QFont scaledFont(const QString& family, int characterHeight, int dpi) {
     QFont font(family);
     font.setPixelSize(dpi == kDesignDpi ? characterHeight : mulDiv(characterHeight, dpi, kDesignDpi));
-    client->setFont(font);
-
-    const int measured = textHeight(font);
-    if (measured != kDesignTextHeight) {
-        for (QWidget* control : client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-            control->setGeometry(scaledBounds(control->geometry(), measured));
-        }
-    }
     return font;
+}
+
+void scaleControls(QWidget* client, int measured) {
+    if (measured == kDesignTextHeight) return;
+    for (QWidget* control : client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        control->setGeometry(scaledBounds(control->geometry(), measured));
+    }
 }
 
 }  // namespace platform

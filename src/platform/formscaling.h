@@ -27,9 +27,11 @@ QRect scaledBounds(const QRect& bounds, int measuredTextHeight);
 // The height of "0" in the font, as the form measures it.
 int textHeight(const QFont& font);
 
-// Applies steps 1 and 2 to the children of client: sets client's font to
-// family at characterHeight pixels (scaled for dpi) and moves and sizes each
-// child widget. Returns the font the form ends up with.
-QFont scaleForm(QWidget* client, const QString& family, int characterHeight, int dpi);
+// Step 1: the form's font, family at characterHeight pixels scaled for dpi.
+QFont scaledFont(const QString& family, int characterHeight, int dpi);
+
+// Step 2: moves and sizes each child widget of client by the height of "0"
+// in the form's font, when that is not the designed 16.
+void scaleControls(QWidget* client, int measuredTextHeight);
 
 }  // namespace platform

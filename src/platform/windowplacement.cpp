@@ -7,18 +7,20 @@ namespace platform {
 namespace {
 
 // The frame's thickness is known only once the window manager has framed the
-// window. Until then the client takes the whole size; on the first move or
-// resize with a frame around it, the client is shrunk to fit, once.
+// window, which moves it. Until then the client takes the whole size; on the
+// first move or resize of the shown window with a frame around it, the client
+// is shrunk to fit, once. (Asking for the frame costs round trips to the X
+// server, so it is asked only then; with no window manager, never.)
 class FrameFitter : public QObject {
   public:
     FrameFitter(QWidget* window, const QRect& frame) : QObject(window), frame_(frame) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         const auto type = event->type();
-        if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show) {
-            auto* window = static_cast<QWidget*>(watched);
+        auto* window = static_cast<QWidget*>(watched);
+        if ((type == QEvent::Move || type == QEvent::Resize) && window->isVisible()) {
             const QRect outer = window->frameGeometry(), inner = window->geometry();
-            if (window->isVisible() && outer != inner) {
+            if (outer != inner) {
                 window->removeEventFilter(this);
                 window->resize(frame_.width() - (outer.width() - inner.width()),
                                frame_.height() - (outer.height() - inner.height()));

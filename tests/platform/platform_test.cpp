@@ -83,7 +83,8 @@ struct Client {
 TEST(FormScaling, ResolutionScalesFontThenMeasuredHeightScalesControls) {
     for (int dpi : {96, 120, 144}) {
         Client client;
-        const QFont font = platform::scaleForm(&client.widget, "DejaVu Sans", 13, dpi);
+        const QFont font = platform::scaledFont("DejaVu Sans", 13, dpi);
+        platform::scaleControls(&client.widget, QFontMetrics(font).height());
         EXPECT_EQ(font.pixelSize(), platform::mulDiv(13, dpi, 96)) << dpi;
         const int measured = QFontMetrics(font).height();
         for (int i = 0; i < client.controls.size(); ++i) {
@@ -95,7 +96,8 @@ TEST(FormScaling, ResolutionScalesFontThenMeasuredHeightScalesControls) {
 
 TEST(FormScaling, LargeFontAtDesignResolution) {
     Client client;
-    const QFont font = platform::scaleForm(&client.widget, "DejaVu Sans", 26, 96);
+    const QFont font = platform::scaledFont("DejaVu Sans", 26, 96);
+    platform::scaleControls(&client.widget, QFontMetrics(font).height());
     const int measured = QFontMetrics(font).height();
     ASSERT_NE(measured, 16);
     EXPECT_EQ(client.controls[4]->geometry(), platform::scaledBounds({144, 96, 121, 33}, measured));
