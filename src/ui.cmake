@@ -17,10 +17,12 @@ target_link_libraries(veltrano_ui PUBLIC veltrano_core Qt6::Widgets)
 set_target_properties(veltrano_ui PROPERTIES AUTOMOC ON AUTOUIC ON)
 
 qt_add_executable(Veltrano main.cpp)
-# The window icon: PNGs rendered from data/veltrano.svg, e.g. with
+# The icon in sizes rendered from data/veltrano.svg, as PNG for the desktop
+# and as raw RGBA pixels for the window, e.g.
 #   convert -background none -density 192 veltrano.svg -resize 64x64 -depth 8 veltrano-64.png
+#   convert veltrano-64.png -depth 8 rgba:veltrano-64.rgba
 qt_add_resources(Veltrano icon PREFIX / BASE ${PROJECT_SOURCE_DIR}/data
-                 FILES ${PROJECT_SOURCE_DIR}/data/veltrano-32.png ${PROJECT_SOURCE_DIR}/data/veltrano-64.png)
+                 FILES ${PROJECT_SOURCE_DIR}/data/veltrano-32.rgba ${PROJECT_SOURCE_DIR}/data/veltrano-64.rgba)
 target_link_libraries(Veltrano PRIVATE veltrano_ui)
 
 include(GNUInstallDirs)

@@ -2,11 +2,31 @@
 
 #include <QFileInfo>
 #include <QIcon>
+#include <QImage>
 #include <QPixmap>
+#include <QResource>
 
 #include "platform/regional.h"
 
 namespace platform {
+
+namespace {
+
+// The window icon: renderings of data/veltrano.svg as raw RGBA pixels, so that
+// no image reader or format plugin is loaded at start.
+QIcon programIcon() {
+    QIcon icon;
+    for (int size : {32, 64}) {
+        const QByteArray pixels = QResource(QStringLiteral(":/veltrano-%1.rgba").arg(size)).uncompressedData();
+        if (pixels.size() != size * size * 4) continue;
+        const QImage image(reinterpret_cast<const uchar*>(pixels.constData()), size, size,
+                           QImage::Format_RGBA8888);
+        icon.addPixmap(QPixmap::fromImage(image));  // copies the pixels
+    }
+    return icon;
+}
+
+}  // namespace
 
 QString applicationTitleOf(const QString& executablePath) {
     QString name = QFileInfo(executablePath).fileName();
@@ -27,12 +47,7 @@ QString applicationTitle() {
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("Veltrano"));
     setDesktopFileName(QStringLiteral("veltrano"));
-    // PNG renderings of the SVG icon, read as PNG: no image plugin is loaded
-    // or probed for the format at start.
-    QIcon icon;
-    icon.addPixmap(QPixmap(QStringLiteral(":/veltrano-32.png"), "PNG"));
-    icon.addPixmap(QPixmap(QStringLiteral(":/veltrano-64.png"), "PNG"));
-    setWindowIcon(icon);
+    setWindowIcon(programIcon());
     decimalSeparator();  // the regional settings are read once, at start
     applicationTitle();
 }
