@@ -12,6 +12,7 @@
 #include <chrono>
 
 #include "U_io.h"
+#include "bare_form.h"
 #include "platform/checkedcast.h"
 #include "platform/edit.h"
 #include "platform/floattext.h"
@@ -131,12 +132,7 @@ BENCHMARK(BM_CreateShowForm)->Unit(benchmark::kMicrosecond);
 void BM_CreateShowBare(benchmark::State& state) {
     for (auto _ : state) {
         QWidget window;
-        window.setGeometry(200, 99, 367, 173);
-        (new QLabel("Gehalt:", &window))->setGeometry(8, 56, 46, 16);
-        (new QLabel("Name:", &window))->setGeometry(8, 16, 42, 16);
-        (new QLineEdit("660.625", &window))->setGeometry(80, 56, 241, 24);
-        (new QLineEdit("Pelvo", &window))->setGeometry(80, 16, 241, 24);
-        (new QPushButton("Löschen", &window))->setGeometry(144, 96, 121, 33);
+        buildBareForm(window);
         window.show();
         QCoreApplication::processEvents();
     }

@@ -14,6 +14,7 @@
 #include "payroll.h"
 #include "platform/exceptions.h"
 #include "platform/floattext.h"
+#include "support/run_settings.h"
 #include "support/exact_reference.h"
 #include "support/outcome.h"
 #include "support/printers.h"
@@ -23,15 +24,8 @@ namespace {
 using reference::Dyadic;
 using reference::Encoding;
 
-long caseCount() {
-    const char* env = std::getenv("VELTRANO_EXACT_CASES");
-    return env ? std::atol(env) : 100'000;
-}
-
-std::uint64_t seed() {
-    const char* env = std::getenv("VELTRANO_EXACT_SEED");
-    return env ? std::strtoull(env, nullptr, 0) : 20261222;
-}
+long caseCount() { return caseCountFrom("VELTRANO_EXACT_CASES", 100'000); }
+std::uint64_t seed() { return seedFrom("VELTRANO_EXACT_SEED", 20261222); }
 
 std::string showInput(const Encoding& x) {
     return reference::describe(x) + " (" + reference::name(reference::classify(x)) + ")";

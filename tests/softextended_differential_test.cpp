@@ -8,21 +8,15 @@
 #include <cstdlib>
 
 #include "platform/softextended.h"
+#include "support/run_settings.h"
 #include "support/extended_random.h"
 
 using platform::SoftExtended;
 
 namespace {
 
-long caseCount() {
-    const char* env = std::getenv("VELTRANO_SOFT_CASES");
-    return env ? std::atol(env) : 10'000'000;
-}
-
-std::uint64_t seed() {
-    const char* env = std::getenv("VELTRANO_SOFT_SEED");
-    return env ? std::strtoull(env, nullptr, 0) : 20261223;
-}
+long caseCount() { return caseCountFrom("VELTRANO_SOFT_CASES", 10'000'000); }
+std::uint64_t seed() { return seedFrom("VELTRANO_SOFT_SEED", 20261223); }
 
 class Differential : public ::testing::Test {
   protected:
