@@ -186,16 +186,21 @@ inline Dyadic multiply(const Dyadic& a, const Dyadic& b) { return Dyadic{a.m * b
 // floor(log2 |v|) for v != 0.
 inline long floorLog2(const Dyadic& v) { return bitLength(v.m) - 1 + v.e; }
 
+// |v| * 10^k as a fraction of integers {numerator, denominator}.
+inline std::array<mpz_class, 2> scaledByPowerOfTen(const Dyadic& v, long k) {
+    mpz_class num = abs(v.m), den = 1;
+    if (v.e >= 0) num <<= static_cast<mp_bitcnt_t>(v.e); else den <<= static_cast<mp_bitcnt_t>(-v.e);
+    if (k >= 0) {
+        num *= pow10(k);
+    } else {
+        den *= pow10(-k);
+    }
+    return {num, den};
+}
+
 // |v| compared with 10^k.
 inline int compareWithPowerOfTen(const Dyadic& v, long k) {
-    // |m| * 2^e against 10^k, both sides scaled to integers.
-    mpz_class left = abs(v.m), right = 1;
-    if (v.e >= 0) left <<= static_cast<mp_bitcnt_t>(v.e); else right <<= static_cast<mp_bitcnt_t>(-v.e);
-    if (k >= 0) {
-        right *= pow10(k);
-    } else {
-        left *= pow10(-k);
-    }
+    const auto [left, right] = scaledByPowerOfTen(v, -k);
     return cmp(left, right) < 0 ? -1 : cmp(left, right) > 0 ? 1 : 0;
 }
 
@@ -503,13 +508,7 @@ inline std::array<std::string, 2> payTextBounds(const Encoding& x, const std::st
     const Dyadic a = magnitude(value(x));
     const long e10 = floorLog10(a);
     const long p = 17 - e10;
-    mpz_class num = abs(a.m), den = 1;
-    if (a.e >= 0) num <<= static_cast<mp_bitcnt_t>(a.e); else den <<= static_cast<mp_bitcnt_t>(-a.e);
-    if (p >= 0) {
-        num *= pow10(p);
-    } else {
-        den *= pow10(-p);
-    }
+    const auto [num, den] = scaledByPowerOfTen(a, p);
     mpz_class n;
     mpz_fdiv_q(n.get_mpz_t(), num.get_mpz_t(), den.get_mpz_t());  // 10^17 <= n < 10^18
     std::array<std::string, 2> bounds;
