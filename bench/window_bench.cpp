@@ -14,9 +14,9 @@
 #include "U_io.h"
 #include "bare_form.h"
 #include "platform/checkedcast.h"
-#include "platform/edit.h"
+#include "platform/qt/edit.h"
 #include "platform/floattext.h"
-#include "platform/regional.h"
+#include "platform/qt/regional.h"
 
 namespace {
 

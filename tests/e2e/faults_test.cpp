@@ -9,7 +9,7 @@
 #include <QPushButton>
 
 #include "U_io.h"
-#include "platform/edit.h"
+#include "platform/qt/edit.h"
 
 namespace {
 

@@ -39,7 +39,7 @@ Real48 workerValue(ExtendedSource& s) {
 int main() {
     ExtendedSource s(20261224);
     std::cout << "# The 80-bit type computed by the x87 unit, written by\n"
-                 "# tests/tools/write_extended_vectors; format in tests/support/vector_format.h.\n";
+                 "# tools/write_extended_vectors; format in tests/support/vector_format.h.\n";
     for (int i = 0; i < 200; ++i) {
         const auto [a, b] = s.sumOperands();
         std::cout << "add " << toHex(a) << ' ' << toHex(b) << ' '

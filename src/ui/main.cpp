@@ -1,6 +1,6 @@
 // Veltrano: the program body.
 #include "U_io.h"
-#include "platform/application.h"
+#include "platform/qt/application.h"
 
 int main(int argc, char* argv[]) {
     platform::Application app(argc, argv);

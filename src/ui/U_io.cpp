@@ -10,11 +10,11 @@
 
 #include "platform/checkedcast.h"
 #include "ui_U_io.h"
-#include "platform/eventguard.h"
+#include "platform/qt/eventguard.h"
 #include "platform/floattext.h"
-#include "platform/formscaling.h"
-#include "platform/regional.h"
-#include "platform/windowplacement.h"
+#include "platform/qt/formscaling.h"
+#include "platform/qt/regional.h"
+#include "platform/qt/windowplacement.h"
 
 TForm1* Form1 = nullptr;
 

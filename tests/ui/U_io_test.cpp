@@ -12,8 +12,8 @@
 
 #include "U_io.h"
 #include "support/sample_states.h"
-#include "platform/edit.h"
-#include "platform/regional.h"
+#include "platform/qt/edit.h"
+#include "platform/qt/regional.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/windowplacement.h"
+#include "platform/qt/windowplacement.h"
 
 #include <QEvent>
 #include <QWidget>

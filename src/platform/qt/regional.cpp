@@ -1,4 +1,4 @@
-#include "platform/regional.h"
+#include "platform/qt/regional.h"
 
 #include <QLocale>
 #include <QStringView>

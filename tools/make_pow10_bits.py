@@ -26,12 +26,12 @@ def nearest_extended(v: Fraction) -> tuple[int, int]:
 def main() -> None:
     lines = [
         "// The extended values nearest to 10^-64 .. 10^64 as {sign, biased exponent,",
-        "// significand}; written by make_pow10_bits.py beside this file.",
+        "// significand}; written by tools/make_pow10_bits.py.",
     ]
     for p in range(-64, 65):
         exponent, significand = nearest_extended(Fraction(10) ** p)
         lines.append(f"    {{false, 0x{exponent:04X}, 0x{significand:016X}ULL}},  // 1e{p}")
-    Path(__file__).with_name("pow10_bits.inc").write_text("\n".join(lines) + "\n")
+    (Path(__file__).resolve().parent.parent / "src" / "platform" / "pow10_bits.inc").write_text("\n".join(lines) + "\n")
 
 
 if __name__ == "__main__":

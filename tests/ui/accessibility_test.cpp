@@ -10,7 +10,7 @@
 
 #include "U_io.h"
 #include "support/sample_states.h"
-#include "platform/edit.h"
+#include "platform/qt/edit.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "platform/eventguard.h"
+#include "platform/qt/eventguard.h"
 
 #include <QMessageBox>
 
-#include "platform/application.h"
+#include "platform/qt/application.h"
 
 namespace platform {
 

@@ -7,10 +7,10 @@
 #include <QLocale>
 #include <QWidget>
 
-#include "platform/application.h"
+#include "platform/qt/application.h"
 #include "platform/checkedcast.h"
-#include "platform/formscaling.h"
-#include "platform/regional.h"
+#include "platform/qt/formscaling.h"
+#include "platform/qt/regional.h"
 
 namespace {
 

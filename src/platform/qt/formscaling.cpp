@@ -1,4 +1,4 @@
-#include "platform/formscaling.h"
+#include "platform/qt/formscaling.h"
 
 #include <QFontMetrics>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "platform/application.h"
+#include "platform/qt/application.h"
 
 #include <QFileInfo>
 #include <QIcon>
@@ -6,7 +6,7 @@
 #include <QPixmap>
 #include <QResource>
 
-#include "platform/regional.h"
+#include "platform/qt/regional.h"
 
 namespace platform {
 
