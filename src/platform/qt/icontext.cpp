@@ -1,12 +1,11 @@
 #include "platform/qt/icontext.h"
 
 #include <QEvent>
-#include <QGuiApplication>
 #include <QWidget>
 
-#include <xcb/xcb.h>
-
 #include <cstdlib>
+
+#include "platform/qt/xconnection.h"
 
 namespace platform {
 namespace {
@@ -47,8 +46,8 @@ class IconNameOnX : public QObject {
 
 void setIconText(QWidget* window, const QString& text) {
     window->setWindowIconText(text);
-    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
-        window->installEventFilter(new IconNameOnX(window, x11->connection(), text));
+    if (xcb_connection_t* connection = xConnection()) {
+        window->installEventFilter(new IconNameOnX(window, connection, text));
     }
 }
 

@@ -1,13 +1,12 @@
 #include "platform/qt/windowactivation.h"
 
 #include <QEvent>
-#include <QGuiApplication>
 #include <QWidget>
-
-#include <xcb/xcb.h>
 
 #include <cstdlib>
 #include <memory>
+
+#include "platform/qt/xconnection.h"
 
 namespace platform {
 namespace {
@@ -54,10 +53,10 @@ class ActivateWhenShown : public QObject {
         auto* window = static_cast<QWidget*>(watched);
         window->removeEventFilter(this);
         deleteLater();
-        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
         // Qt defers the request until the window is mapped, then sets the X
         // input focus, since no window manager announces _NET_ACTIVE_WINDOW.
-        if (x11 && !windowManagerRuns(x11->connection(), window->winId())) window->activateWindow();
+        xcb_connection_t* connection = xConnection();
+        if (connection && !windowManagerRuns(connection, window->winId())) window->activateWindow();
         return false;
     }
 };
