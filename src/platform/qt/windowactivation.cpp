@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QWidget>
+#include <QWindow>
 
 #include <cstdlib>
 #include <memory>
@@ -44,27 +45,52 @@ bool windowManagerRuns(xcb_connection_t* connection, xcb_window_t window) {
     return check != XCB_NONE && windowProperty(connection, check, atom->atom) == check;
 }
 
-class ActivateWhenShown : public QObject {
+// Gives the X input focus to the window once it is on the screen (before
+// that the server refuses it). Qt sees the focus arrive and activates the
+// window, which focuses its first control. (Qt's own activation would ask a
+// window manager whenever the root still announces one, as after a crash.)
+class FocusWhenExposed : public QObject {
+  public:
+    FocusWhenExposed(QWindow* window, xcb_connection_t* connection)
+        : QObject(window), connection_(connection) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* window = static_cast<QWindow*>(watched);
+        if (event->type() != QEvent::Expose || !window->isExposed()) return false;
+        window->removeEventFilter(this);
+        deleteLater();
+        xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_PARENT,
+                            static_cast<xcb_window_t>(window->winId()), XCB_CURRENT_TIME);
+        xcb_flush(connection_);
+        return false;
+    }
+
+  private:
+    xcb_connection_t* const connection_;
+};
+
+// On the first show (the native window exists by then, not yet mapped),
+// looks for a window manager once.
+class FocusWhenShown : public QObject {
   public:
     using QObject::QObject;
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::Show) return false;
-        auto* window = static_cast<QWidget*>(watched);
-        window->removeEventFilter(this);
+        auto* widget = static_cast<QWidget*>(watched);
+        widget->removeEventFilter(this);
         deleteLater();
-        // Qt defers the request until the window is mapped, then sets the X
-        // input focus, since no window manager announces _NET_ACTIVE_WINDOW.
         xcb_connection_t* connection = xConnection();
-        if (connection && !windowManagerRuns(connection, window->winId())) window->activateWindow();
+        QWindow* window = widget->windowHandle();
+        if (connection && window && !windowManagerRuns(connection, window->winId())) {
+            window->installEventFilter(new FocusWhenExposed(window, connection));
+        }
         return false;
     }
 };
 
 }  // namespace
 
-void activateWhenShown(QWidget* window) {
-    window->installEventFilter(new ActivateWhenShown(window));
-}
+void activateWhenShown(QWidget* window) { window->installEventFilter(new FocusWhenShown(window)); }
 
 }  // namespace platform

@@ -9,9 +9,9 @@ class QWidget;
 namespace platform {
 
 // When the top-level window is first shown on an X server with no window
-// manager, activates it (the X input focus goes to it, and with it the first
-// control in tab order). Elsewhere (a window manager, a Wayland compositor,
-// the offscreen platform) it leaves activation to them.
+// manager running, gives it the X input focus, and with it the first control
+// in tab order. Elsewhere (a window manager, a Wayland compositor, the
+// offscreen platform) it leaves activation to them.
 void activateWhenShown(QWidget* window);
 
 }  // namespace platform

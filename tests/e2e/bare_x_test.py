@@ -1,0 +1,67 @@
+#!/usr/bin/env python3
+"""The real Veltrano on an X server with no window manager (a kiosk, a bare
+startx): nobody but the program itself gives its window the keyboard.
+
+For a bare Xvfb, and for one whose window manager has been killed (its
+_NET_SUPPORTING_WM_CHECK left behind, naming a window that is gone): at start
+the X input focus is on the window, Ctrl+C copies 660.625 (Edit1 has the
+focus with its text selected), Tab reaches Edit2 ("Pelvo"), Tab and Space
+press the button, and the window sits at (200, 99), 367 x 173 (no frame).
+
+Usage: bare_x_test.py PATH_TO_VELTRANO
+"""
+import os
+import signal
+import subprocess
+import sys
+
+from desktops import BareProgram
+from xdisplay import Checks, VirtualDisplay, run
+
+check = Checks()
+
+
+def drive(display, binary, tag):
+    program = BareProgram(display, binary)
+    try:
+        focused = program.wait_until(lambda: run("xdotool", "getwindowfocus", env=program.env) == program.window)
+        check(focused, f"[{tag}] the X input focus is on the window at start")
+        check(program.wait_for_copy("660.625") == "660.625",
+              f"[{tag}] Ctrl+C at start copies 660.625: Edit1 focused, its text selected")
+        program.key("Tab")
+        check(program.wait_for_copy("Pelvo") == "Pelvo", f"[{tag}] Tab reaches Edit2 (Pelvo, selected)")
+        program.key("Tab", "space", "Tab")
+        check(program.wait_for_copy("1553") == "1553", f"[{tag}] Tab, Space press Löschen; Tab to Edit1: 1553")
+        check(program.geometry() == (200, 99, 367, 173),
+              f"[{tag}] window at (200, 99), 367 x 173: {program.geometry()}")
+    finally:
+        program.proc.terminate()
+        program.proc.wait(timeout=10)
+
+
+def main():
+    binary = os.path.abspath(sys.argv[1])
+    with VirtualDisplay(window_manager=False) as display:
+        check("window id" not in run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", env=display.env),
+              "[bare] no window manager announces itself")
+        drive(display, binary, "bare")
+    with VirtualDisplay() as display:
+        # Another client stays connected, so that the server does not reset
+        # when the window manager goes, as on a desktop where it crashed.
+        holder = subprocess.Popen(["xprop", "-root", "-spy", "WM_NAME"], env=display.env,
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            run("xprop", "-root", "WM_NAME", env=display.env)  # the holder has connected by now
+            display.wm.send_signal(signal.SIGKILL)  # its check window goes, the root's property stays
+            display.wm.wait()
+            check("window id" in run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", env=display.env),
+                  "[window manager gone] its check property is left on the root")
+            drive(display, binary, "window manager gone")
+        finally:
+            holder.terminate()
+            holder.wait(timeout=10)
+    return check.summary()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
