@@ -85,11 +85,15 @@ def read_png(path):
 class Weston:
     """weston on its headless back end with the pixman renderer, so that a
     screenshot shows what the clients drew: one 640 x 480 output, a solid
-    background, no panel, no on-screen keyboard. `env` is for its clients:
-    its private XDG_RUNTIME_DIR and WAYLAND_DISPLAY, and no DISPLAY."""
+    background, no panel, no on-screen keyboard; scale 2 makes it a
+    high-dpi output of twice as many pixels. `env` is for its clients: its
+    private XDG_RUNTIME_DIR and WAYLAND_DISPLAY, and no DISPLAY."""
 
     BACKGROUND = (0x20, 0x4A, 0x87)
-    SIZE = (640, 480)
+    SIZE = (640, 480)  # the output in logical pixels; its screenshots have scale times as many
+
+    def __init__(self, scale=1):
+        self.scale = scale
 
     def __enter__(self):
         self.runtime = tempfile.mkdtemp(prefix="veltrano-wayland-")  # mode 0700
@@ -98,13 +102,13 @@ class Weston:
             f.write("[shell]\nbackground-color=0xff%02x%02x%02x\nbackground-image=\n"
                     "panel-position=none\n[input-method]\npath=\n" % self.BACKGROUND)
         self.env = dict(os.environ, XDG_RUNTIME_DIR=self.runtime, WAYLAND_DISPLAY="wayland-veltrano")
-        self.env.pop("DISPLAY", None)
-        self.env.pop("QT_QPA_PLATFORM", None)
+        for var in ("DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"):  # Qt picks Wayland itself
+            self.env.pop(var, None)
         # --debug lets weston-screenshooter read the output.
         self.proc = subprocess.Popen(
             ["weston", "--backend=headless-backend.so", "--use-pixman", "--debug",
-             "--width=%d" % self.SIZE[0], "--height=%d" % self.SIZE[1], f"--config={config}",
-             "--socket=wayland-veltrano", f"--log={self.runtime}/weston.log"],
+             "--width=%d" % self.SIZE[0], "--height=%d" % self.SIZE[1], f"--scale={self.scale}",
+             f"--config={config}", "--socket=wayland-veltrano", f"--log={self.runtime}/weston.log"],
             env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         if not wait_for(lambda: os.path.exists(os.path.join(self.runtime, "wayland-veltrano"))):
             stop(self.proc)

@@ -47,7 +47,10 @@ class VirtualDisplay:
         if not number:
             raise RuntimeError("Xvfb did not start")
         self.env = dict(os.environ, DISPLAY=":" + number)
+        # X only: with qt6-wayland installed, Qt would try Wayland first in a
+        # Wayland session, then fall back to X.
         self.env.pop("WAYLAND_DISPLAY", None)
+        self.env.pop("XDG_SESSION_TYPE", None)
         self.env["XDG_RUNTIME_DIR"] = tempfile.mkdtemp(prefix="veltrano-e2e-")
         self.wm = None
         if not self.window_manager:
