@@ -39,27 +39,37 @@ def drive(display, binary, tag):
         program.proc.wait(timeout=10)
 
 
+class Holder:
+    """A client that stays connected, as a session's clients do: without one,
+    the X server resets each time its last client leaves (here, in the middle
+    of the test), and after the window manager has gone."""
+
+    def __init__(self, display):
+        self.env = display.env
+
+    def __enter__(self):
+        self.proc = subprocess.Popen(["xprop", "-root", "-spy", "WM_NAME"], env=self.env,
+                                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self.proc.stdout.readline()  # connected: it has printed the first value
+        return self
+
+    def __exit__(self, *exc):
+        self.proc.terminate()
+        self.proc.wait(timeout=10)
+
+
 def main():
     binary = os.path.abspath(sys.argv[1])
-    with VirtualDisplay(window_manager=False) as display:
+    with VirtualDisplay(window_manager=False) as display, Holder(display):
         check("window id" not in run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", env=display.env),
               "[bare] no window manager announces itself")
         drive(display, binary, "bare")
-    with VirtualDisplay() as display:
-        # Another client stays connected, so that the server does not reset
-        # when the window manager goes, as on a desktop where it crashed.
-        holder = subprocess.Popen(["xprop", "-root", "-spy", "WM_NAME"], env=display.env,
-                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        try:
-            run("xprop", "-root", "WM_NAME", env=display.env)  # the holder has connected by now
-            display.wm.send_signal(signal.SIGKILL)  # its check window goes, the root's property stays
-            display.wm.wait()
-            check("window id" in run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", env=display.env),
-                  "[window manager gone] its check property is left on the root")
-            drive(display, binary, "window manager gone")
-        finally:
-            holder.terminate()
-            holder.wait(timeout=10)
+    with VirtualDisplay() as display, Holder(display):
+        display.wm.send_signal(signal.SIGKILL)  # its check window goes, the root's property stays
+        display.wm.wait()
+        check("window id" in run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", env=display.env),
+              "[window manager gone] its check property is left on the root")
+        drive(display, binary, "window manager gone")
     return check.summary()
 
 
