@@ -10,10 +10,14 @@
 
 #include "platform/checkedcast.h"
 #include "ui_U_io.h"
+#include "platform/qt/application.h"
 #include "platform/qt/eventguard.h"
 #include "platform/floattext.h"
 #include "platform/qt/formscaling.h"
+#include "platform/qt/icontext.h"
 #include "platform/qt/regional.h"
+#include "platform/qt/scrollinview.h"
+#include "platform/qt/windowactivation.h"
 #include "platform/qt/windowplacement.h"
 
 TForm1* Form1 = nullptr;
@@ -73,6 +77,9 @@ TForm1::TForm1(StaffSource staff, QWidget* parent)
 
     applyScaling();
     platform::placeWindow(this, {200, 99, 367, 173});
+    platform::activateWhenShown(this);  // on a bare X server nobody else gives it the keyboard
+    platform::setIconText(this, platform::applicationTitle());  // labels the minimised window
+    platform::keepFocusInView(ui_->ClientArea);
     connect(ui_->Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
 
     platform::guardEvent([this] { FormCreate(); });

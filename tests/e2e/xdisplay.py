@@ -30,10 +30,16 @@ def run(*args, env=None, timeout=10):
 
 
 class VirtualDisplay:
+    """window_manager=False leaves the X server bare; size is the screen's
+    width and height in pixels."""
+
+    def __init__(self, window_manager=True, size=(1024, 768)):
+        self.window_manager, self.size = window_manager, size
+
     def __enter__(self):
         read_fd, write_fd = os.pipe()
         self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "%dx%dx24" % self.size, "-nolisten", "tcp"],
             pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_fd)
         with os.fdopen(read_fd) as f:
@@ -41,8 +47,14 @@ class VirtualDisplay:
         if not number:
             raise RuntimeError("Xvfb did not start")
         self.env = dict(os.environ, DISPLAY=":" + number)
+        # X only: with qt6-wayland installed, Qt would try Wayland first in a
+        # Wayland session, then fall back to X.
         self.env.pop("WAYLAND_DISPLAY", None)
+        self.env.pop("XDG_SESSION_TYPE", None)
         self.env["XDG_RUNTIME_DIR"] = tempfile.mkdtemp(prefix="veltrano-e2e-")
+        self.wm = None
+        if not self.window_manager:
+            return self
         self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         for _ in range(200):
@@ -53,6 +65,8 @@ class VirtualDisplay:
 
     def __exit__(self, *exc):
         for p in (self.wm, self.xvfb):
+            if p is None:
+                continue
             p.terminate()
             p.wait(timeout=10)
 
