@@ -13,9 +13,12 @@ Benchmark program can take part by writing a file of the same shape:
 
 Each row of ROWS divides the value of one benchmark by that of another; to
 add a comparison, add a row. A row whose benchmarks are missing shows "n/a".
+A benchmark is named by its run_name, or as FILE:run_name (FILE the result
+file's name without .json) where programs built from one source share names.
 """
 
 import json
+import os
 import sys
 from dataclasses import dataclass
 from typing import Optional
@@ -39,6 +42,12 @@ ROWS = [
     Row("pay text / to_chars double, pays", "BM_PayText/0", "BM_ToChars/0", at_most=2.0),
     Row("pay text / to_chars double, random", "BM_PayText/1", "BM_ToChars/1", at_most=2.0),
     Row("TQueue / std::queue, 10^6 append+remove", "BM_TQueue", "BM_StdQueue", at_most=1.2),
+    # The software extended type beside the hardware long double (extended_bench.cpp).
+] + [
+    Row(f"software / hardware extended, {label}", f"extended_soft_bench:{name}",
+        f"extended_bench:{name}", at_most=3.0)
+    for label, name in (("narrow", "Narrow"), ("Gehalt", "Gehalt"), ("pay text", "PayText"))
+] + [
     # The window and the program (window_bench, startup.py).
     Row("start-up to window mapped / bare Qt program", "Startup/Veltrano", "Startup/bare", at_most=1.05),
     Row("start-up to first frame / bare Qt program", "FirstFrame/Veltrano", "FirstFrame/bare", at_most=1.05),
@@ -68,13 +77,15 @@ def load(paths):
     """run_name -> the entries that stand for it: its median, else its runs."""
     medians, runs = {}, {}
     for path in paths:
+        program = os.path.splitext(os.path.basename(path))[0]
         with open(path, encoding="utf-8") as f:
             for entry in json.load(f).get("benchmarks", []):
-                name = entry.get("run_name", entry.get("name"))
-                if entry.get("aggregate_name") == "median":
-                    medians[name] = [entry]
-                elif entry.get("run_type", "iteration") == "iteration":
-                    runs.setdefault(name, []).append(entry)
+                run_name = entry.get("run_name", entry.get("name"))
+                for name in (run_name, f"{program}:{run_name}"):
+                    if entry.get("aggregate_name") == "median":
+                        medians[name] = [entry]
+                    elif entry.get("run_type", "iteration") == "iteration":
+                        runs.setdefault(name, []).append(entry)
     return {**runs, **medians}
 
 

@@ -11,33 +11,32 @@ import os
 import statistics
 import subprocess
 import sys
-import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+from xdisplay import VirtualDisplay  # noqa: E402
+
+
+def probe(build, program, env):
+    """One start of the program under startup_probe: its JSON result."""
+    done = subprocess.run([f"{build}/bench/startup_probe", "1", "300", program], env=env,
+                          capture_output=True, text=True, timeout=60)
+    if done.returncode != 0:
+        raise SystemExit(f"startup.py: startup_probe {program} exited {done.returncode}: "
+                         f"{done.stderr.strip() or 'no message'}")
+    return json.loads(done.stdout)
 
 
 def main():
     build, out = sys.argv[1], sys.argv[2]
     runs = int(sys.argv[3]) if len(sys.argv) > 3 else 21
-    programs = {"Veltrano": f"{build}/src/Veltrano", "bare": f"{build}/bench/bare_window"}
-    read_fd, write_fd = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-                            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_fd)
-    with os.fdopen(read_fd) as f:
-        display = ":" + f.readline().strip()
-    env = dict(os.environ, DISPLAY=display, XDG_RUNTIME_DIR=tempfile.mkdtemp(prefix="veltrano-bench-"))
-    env.pop("WAYLAND_DISPLAY", None)
+    programs = {"Veltrano": f"{build}/src/ui/Veltrano", "bare": f"{build}/bench/bare_window"}
     samples = {name: {"startup_ms": [], "first_frame_ms": [], "peak_rss_kib": []} for name in programs}
-    try:
+    with VirtualDisplay(window_manager=False) as display:
         for _ in range(runs):  # alternate, so that drifts of the machine hit both
             for name, path in programs.items():
-                probe = subprocess.run([f"{build}/bench/startup_probe", "1", "300", path], env=env,
-                                       capture_output=True, text=True, timeout=60, check=True)
-                result = json.loads(probe.stdout)
+                result = probe(build, path, display.env)
                 for key in samples[name]:
                     samples[name][key] += result[key]
-    finally:
-        xvfb.terminate()
-        xvfb.wait(timeout=10)
     benchmarks = []
     for name, s in samples.items():
         benchmarks.append({"run_name": f"Startup/{name}", "aggregate_name": "median",

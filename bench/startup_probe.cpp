@@ -30,9 +30,12 @@ long peakResidentKiB(pid_t pid) {
 }
 
 // Waits for a MapNotify of a child of the root window; the window, or 0 on
-// timeout.
-xcb_window_t waitForMap(xcb_connection_t* c, std::chrono::steady_clock::time_point deadline) {
+// timeout or when the program ends first (exitStatus is then its wait status).
+xcb_window_t waitForMap(xcb_connection_t* c, pid_t pid,
+                        std::chrono::steady_clock::time_point deadline, int& exitStatus) {
     while (std::chrono::steady_clock::now() < deadline) {
+        if (waitpid(pid, &exitStatus, WNOHANG) == pid)
+            return 0;
         while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
             xcb_window_t mapped = 0;
             if ((e->response_type & 0x7F) == XCB_MAP_NOTIFY) {
@@ -76,7 +79,9 @@ int main(int argc, char* argv[]) {
     const int settleMs = std::atoi(argv[2]);
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(c)) {
-        std::fprintf(stderr, "startup_probe: cannot connect to the X server\n");
+        const char* display = std::getenv("DISPLAY");
+        std::fprintf(stderr, "startup_probe: cannot connect to the X server (DISPLAY=%s)\n",
+                     display ? display : "");
         return 2;
     }
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
@@ -96,10 +101,20 @@ int main(int argc, char* argv[]) {
         const auto since = [&] {
             return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         };
-        const xcb_window_t window = waitForMap(c, start + std::chrono::seconds(30));
+        int exitStatus = -1;
+        const xcb_window_t window =
+            waitForMap(c, pid, start + std::chrono::seconds(30), exitStatus);
         if (!window) {
-            std::fprintf(stderr, "startup_probe: %s mapped no window\n", argv[3]);
-            kill(pid, SIGKILL);
+            if (exitStatus == -1) {
+                std::fprintf(stderr, "startup_probe: %s mapped no window in 30 s\n", argv[3]);
+                kill(pid, SIGKILL);
+                waitpid(pid, nullptr, 0);
+            } else {
+                std::fprintf(stderr, "startup_probe: %s ended before it mapped a window (%s %d)\n",
+                             argv[3], WIFEXITED(exitStatus) ? "exit code" : "signal",
+                             WIFEXITED(exitStatus) ? WEXITSTATUS(exitStatus)
+                                                   : WTERMSIG(exitStatus));
+            }
             return 1;
         }
         startup.push_back(since());

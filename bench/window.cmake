@@ -1,7 +1,6 @@
 # Benchmarks of the window and the program (need Qt and, for start-up, an X server).
 if(VELTRANO_BUILD_UI)
-  find_package(benchmark REQUIRED)
-  find_package(Qt6 REQUIRED COMPONENTS Widgets)
+  find_package(benchmark REQUIRED)  # (Qt is found in the top CMakeLists.txt)
   add_executable(window_bench window_bench.cpp)
   target_link_libraries(window_bench PRIVATE veltrano_ui benchmark::benchmark)
 

@@ -1,7 +1,5 @@
 #include "U_io.h"
 
-#include <limits>
-
 #include <QAccessibleWidget>
 #include <QFontDatabase>
 #include <QPalette>
@@ -65,18 +63,16 @@ TForm1::TForm1(StaffSource staff, QWidget* parent)
     setFont(platform::scaledFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont).family(),
                                  kFontHeight, dpi));
     ui_->setupUi(this);
-    // Enter presses the button while it has the focus (a plain window has no
-    // default button, so Enter elsewhere does nothing).
-    ui_->Button1->setAutoDefault(true);
-    ui_->Edit1->setMaxLength(std::numeric_limits<int>::max());
-    ui_->Edit2->setMaxLength(std::numeric_limits<int>::max());
+    // The form description places the window by its outer frame: the form's
+    // pos and size there are the frame's.
+    const QRect frame = geometry();
 
     QPalette face = palette();  // the button-face colour behind the controls
     face.setColor(QPalette::Window, face.color(QPalette::Button));
     setPalette(face);
 
     applyScaling();
-    platform::placeWindow(this, {200, 99, 367, 173});
+    platform::placeWindow(this, frame);
     platform::activateWhenShown(this);  // on a bare X server nobody else gives it the keyboard
     platform::setIconText(this, platform::applicationTitle());  // labels the minimised window
     platform::keepFocusInView(ui_->ClientArea);

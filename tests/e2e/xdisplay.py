@@ -1,7 +1,14 @@
 """A virtual X server (Xvfb on a free display) with a window manager
 (openbox), and a running Veltrano on it driven through the X server's
-keyboard and mouse. Every process started here is stopped by its id."""
+keyboard and mouse. Every process started here is stopped by its id, and
+every folder made here is removed.
+
+This is the one place that starts a virtual display: the e2e tests, the
+start-up benchmark (bench/startup.py) and the scripts (through
+with_display.py) use it."""
 import os
+import select
+import shutil
 import subprocess
 import tempfile
 import time
@@ -30,45 +37,73 @@ def run(*args, env=None, timeout=10):
 
 
 class VirtualDisplay:
-    """window_manager=False leaves the X server bare; size is the screen's
-    width and height in pixels."""
+    """A virtual X server on a free display, with a window manager (openbox)
+    unless window_manager is False, a screen of size (width, height) pixels,
+    and a private runtime folder. env is the
+    environment for programs on it: DISPLAY, XDG_RUNTIME_DIR, no
+    WAYLAND_DISPLAY. On leaving, the window manager and the server are
+    stopped by their process ids and the runtime folder is removed.
+
+    Raises RuntimeError with the server's own message when it does not start.
+    """
 
     def __init__(self, window_manager=True, size=(1024, 768)):
         self.window_manager, self.size = window_manager, size
+        self.xvfb = self.wm = None
+        self.runtime_dir = None
+        self.display = self.env = None
 
     def __enter__(self):
+        try:
+            self._start()
+        except BaseException:
+            self.__exit__(None, None, None)
+            raise
+        return self
+
+    def _start(self):
+        self._xvfb_log = tempfile.TemporaryFile()
         read_fd, write_fd = os.pipe()
         self.xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "%dx%dx24" % self.size, "-nolisten", "tcp"],
-            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=self._xvfb_log)
         os.close(write_fd)
-        with os.fdopen(read_fd) as f:
-            number = f.readline().strip()
+        with os.fdopen(read_fd) as f:  # the server writes its display number once it accepts clients
+            ready, _, _ = select.select([f], [], [], 60)
+            number = f.readline().strip() if ready else ""
         if not number:
-            raise RuntimeError("Xvfb did not start")
-        self.env = dict(os.environ, DISPLAY=":" + number)
+            self._xvfb_log.seek(0)
+            message = self._xvfb_log.read().decode(errors="replace").strip()
+            raise RuntimeError(f"Xvfb did not start: {message or 'no message'}")
+        self.display = ":" + number
+        self.runtime_dir = tempfile.mkdtemp(prefix="veltrano-display-")
+        self.env = dict(os.environ, DISPLAY=self.display, XDG_RUNTIME_DIR=self.runtime_dir)
         # X only: with qt6-wayland installed, Qt would try Wayland first in a
         # Wayland session, then fall back to X.
         self.env.pop("WAYLAND_DISPLAY", None)
         self.env.pop("XDG_SESSION_TYPE", None)
-        self.env["XDG_RUNTIME_DIR"] = tempfile.mkdtemp(prefix="veltrano-e2e-")
-        self.wm = None
-        if not self.window_manager:
-            return self
-        self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        for _ in range(200):
-            if "window id" in run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", env=self.env):
-                break
-            time.sleep(0.05)
-        return self
+        if self.window_manager:
+            self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            deadline = time.time() + 30
+            while "window id" not in run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", env=self.env):
+                if time.time() > deadline or self.wm.poll() is not None:
+                    raise RuntimeError(f"openbox did not start on {self.display}")
+                time.sleep(0.05)
 
     def __exit__(self, *exc):
         for p in (self.wm, self.xvfb):
-            if p is None:
-                continue
-            p.terminate()
-            p.wait(timeout=10)
+            if p is not None and p.poll() is None:
+                p.terminate()
+                try:
+                    p.wait(timeout=10)
+                except subprocess.TimeoutExpired:
+                    p.kill()
+                    p.wait()
+        if self.runtime_dir:
+            shutil.rmtree(self.runtime_dir, ignore_errors=True)
+        if getattr(self, "_xvfb_log", None):
+            self._xvfb_log.close()
 
 
 class Program:

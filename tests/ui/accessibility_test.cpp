@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <memory>
+
 #include "U_io.h"
 #include "support/sample_states.h"
 #include "platform/qt/edit.h"
@@ -34,17 +36,34 @@ QList<QObject*> related(QAccessibleInterface* iface, QAccessible::Relation relat
 
 }  // namespace
 
+// The window with the sample staff, made and shown for each test.
 class AccessibilityTest : public QObject {
     Q_OBJECT
 
   private slots:
+    void init();
+    void cleanup();
+
     void controls_data();
     void controls();
     void labelsNameTheirFields();
     void fieldsReadOutEachState_data();
     void fieldsReadOutEachState();
     void pressActionShowsNextWorker();
+
+  private:
+    std::unique_ptr<TForm1> form;
 };
+
+void AccessibilityTest::init() {
+    form = std::make_unique<TForm1>();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+}
+
+void AccessibilityTest::cleanup() {
+    form.reset();
+}
 
 void AccessibilityTest::controls_data() {
     QTest::addColumn<QString>("control");
@@ -68,10 +87,8 @@ void AccessibilityTest::controls() {
     QFETCH(int, role);
     QFETCH(QString, name);
     QFETCH(QString, description);
-    TForm1 form;
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QWidget* widget = control == form.objectName() ? &form : form.findChild<QWidget*>(control);
+    QWidget* widget =
+        control == form->objectName() ? form.get() : form->findChild<QWidget*>(control);
     QVERIFY(widget);
     QAccessibleInterface* iface = accessible(widget);
     QVERIFY(iface->isValid());
@@ -80,19 +97,19 @@ void AccessibilityTest::controls() {
     QCOMPARE(iface->text(QAccessible::Description), description);
     QCOMPARE(iface->text(QAccessible::Accelerator), QString());  // no shortcut was added
     QVERIFY(!iface->state().invisible);
-    if (widget == &form) QCOMPARE(iface->text(QAccessible::Name), form.windowTitle());
+    if (widget == form.get())
+        QCOMPARE(iface->text(QAccessible::Name), form->windowTitle());
 }
 
 void AccessibilityTest::labelsNameTheirFields() {
-    TForm1 form;
-    const QList<std::pair<QLabel*, QWidget*>> pairs = {{form.Label2(), form.Edit2()},
-                                                       {form.Label1(), form.Edit1()}};
+    const QList<std::pair<QLabel*, QWidget*>> pairs = {{form->Label2(), form->Edit2()},
+                                                       {form->Label1(), form->Edit1()}};
     for (const auto& [label, field] : pairs) {
         QCOMPARE(label->buddy(), field);
         QCOMPARE(related(accessible(field), QAccessible::Label), QList<QObject*>{label});
         QCOMPARE(related(accessible(label), QAccessible::Labelled), QList<QObject*>{field});
     }
-    QCOMPARE(related(accessible(form.Button1()), QAccessible::Label), QList<QObject*>{});
+    QCOMPARE(related(accessible(form->Button1()), QAccessible::Label), QList<QObject*>{});
 }
 
 void AccessibilityTest::fieldsReadOutEachState_data() {
@@ -103,12 +120,10 @@ void AccessibilityTest::fieldsReadOutEachState() {
     QFETCH(int, clicks);
     QFETCH(QString, name);
     QFETCH(QString, pay);
-    TForm1 form;
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    for (int i = 0; i < clicks; ++i) QTest::mouseClick(form.Button1(), Qt::LeftButton);
-    QAccessibleInterface* nameField = accessible(form.Edit2());
-    QAccessibleInterface* payField = accessible(form.Edit1());
+    for (int i = 0; i < clicks; ++i)
+        QTest::mouseClick(form->Button1(), Qt::LeftButton);
+    QAccessibleInterface* nameField = accessible(form->Edit2());
+    QAccessibleInterface* payField = accessible(form->Edit1());
     QCOMPARE(readOut(nameField), name);
     QCOMPARE(readOut(payField), pay);
     QCOMPARE(nameField->text(QAccessible::Value), name);
@@ -117,25 +132,22 @@ void AccessibilityTest::fieldsReadOutEachState() {
 }
 
 void AccessibilityTest::pressActionShowsNextWorker() {
-    TForm1 form;
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QAccessibleActionInterface* button = accessible(form.Button1())->actionInterface();
+    QAccessibleActionInterface* button = accessible(form->Button1())->actionInterface();
     QVERIFY(button);
     QVERIFY(button->actionNames().contains(QAccessibleActionInterface::pressAction()));
-    QSignalSpy clicks(form.Button1(), &QPushButton::clicked);
+    QSignalSpy clicks(form->Button1(), &QPushButton::clicked);
 
     button->doAction(QAccessibleActionInterface::pressAction());
     QTRY_COMPARE(clicks.count(), 1);
-    QCOMPARE(readOut(accessible(form.Edit2())), QStringLiteral("Rusna"));
-    QCOMPARE(readOut(accessible(form.Edit1())), QStringLiteral("1553"));
+    QCOMPARE(readOut(accessible(form->Edit2())), QStringLiteral("Rusna"));
+    QCOMPARE(readOut(accessible(form->Edit1())), QStringLiteral("1553"));
 
     for (int k = 2; k <= 7; ++k) {  // on to the empty queue, and once past it
         button->doAction(QAccessibleActionInterface::pressAction());
         QTRY_COMPARE(clicks.count(), k);
     }
-    QCOMPARE(readOut(accessible(form.Edit2())), QStringLiteral("Kein weiterer Eintrag"));
-    QCOMPARE(readOut(accessible(form.Edit1())), QStringLiteral("0 DM"));
+    QCOMPARE(readOut(accessible(form->Edit2())), QStringLiteral("Kein weiterer Eintrag"));
+    QCOMPARE(readOut(accessible(form->Edit1())), QStringLiteral("0 DM"));
 }
 
 QTEST_MAIN(AccessibilityTest)

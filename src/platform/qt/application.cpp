@@ -12,6 +12,8 @@ namespace platform {
 
 namespace {
 
+constexpr qsizetype kMaxTitleLength = 63;
+
 // The window icon: renderings of data/veltrano.svg as raw RGBA pixels, so that
 // no image reader or format plugin is loaded at start.
 QIcon programIcon() {
@@ -32,14 +34,14 @@ QString applicationTitleOf(const QString& executablePath) {
     QString name = QFileInfo(executablePath).fileName();
     name.truncate(name.indexOf(u'.') < 0 ? name.size() : name.indexOf(u'.'));
     if (name.isEmpty()) return name;
-    return name.first(1) + name.sliced(1).toLower();
+    return (name.first(1) + name.sliced(1).toLower()).left(kMaxTitleLength);
 }
 
 QString applicationTitle() {
     static const QString title = [] {
         const QString path = QCoreApplication::instance() ? QCoreApplication::applicationFilePath()
                                                           : QString();
-        return applicationTitleOf(path).left(63);
+        return applicationTitleOf(path);
     }();
     return title;
 }

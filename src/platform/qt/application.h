@@ -9,10 +9,10 @@ namespace platform {
 
 // The title rule: the file name without its directory, cut at its first dot,
 // first character unchanged and the rest lower-cased ("/opt/VELTRANO.bin" ->
-// "Veltrano").
+// "Veltrano"), at most 63 characters (it captions error boxes).
 QString applicationTitleOf(const QString& executablePath);
 
-// The running program's title, at most 63 characters (it captions error boxes).
+// The running program's title.
 QString applicationTitle();
 
 class Application : public QApplication {
