@@ -79,7 +79,7 @@ done
 for name in "${programs[@]}"; do
   page=$usr/share/man/man1/$name.1
   [ -f "$page" ] || continue
-  th=$(grep -m1 '^\.TH ' "$page")
+  th=$(grep -m1 '^\.TH ' "$page" || true)
   [[ $th == *"\"$date\" \"Veltrano $version\""* ]] || fail "$name.1: \"$th\" lacks the changelog's $date and $version"
 done
 

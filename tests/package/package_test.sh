@@ -78,7 +78,7 @@ contents=$(dpkg-deb --contents "$deb")
 have=$(awk '$1 !~ /^d/ {sub(/^\.\//, "", $6); print $6}' <<<"$contents")
 if [ "$(sort <<<"$want")" != "$(sort <<<"$have")" ]; then
   fail "the package's files are not what cmake --install installs:"
-  diff <(sort <<<"$want") <(sort <<<"$have") | sed -n 's/^</  missing:/p; s/^>/  extra:/p'
+  diff <(sort <<<"$want") <(sort <<<"$have") | sed -n 's/^</  missing:/p; s/^>/  extra:/p' || true
 fi
 while read -r mode owner _ _ _ path; do
   case $mode in
