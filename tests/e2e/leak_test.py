@@ -1,66 +1,112 @@
 #!/usr/bin/env python3
 """A whole session of the real Veltrano under valgrind's memcheck: started on a
 virtual X server, driven through every state with the keyboard, closed with
-alt+F4. Passes when memcheck reports no error and no block definitely lost
-beyond the toolkit's own (valgrind-toolkit.supp, each entry explained).
+alt+F4. Passes when memcheck reports no error and no definitely lost block
+that the program's own code allocated.
+
+Whose a lost block is, is read off the stack where it was allocated (memcheck's
+XML report), not off a list of the toolkit's paths: walking out from the
+allocator, past the allocation helpers of the C and C++ run-times, the first
+frame decides. In the program (the Veltrano binary, or a source file under
+src/) the block is the program's; in any other library (Qt, GLib, libdbus,
+fontconfig, ...) it is the toolkit's, which keeps some memory until exit and
+loses some in threads it never joins (its D-Bus thread). A block whose stack
+has no such frame (only run-time helpers) is not the program's either.
 
 Usage: leak_test.py PATH_TO_VELTRANO
 """
-import glob
 import os
-import re
 import sys
 import tempfile
-import time
+import xml.etree.ElementTree as ET
 
 from e2e_test import STATES
 from xdisplay import Checks, Program, VirtualDisplay
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCES = os.path.join(os.path.dirname(os.path.dirname(HERE)), "src") + os.sep
+
+# Objects whose frames stand between an allocation and the code that asked
+# for it: valgrind's replacements of malloc and new, and the C and C++
+# run-times (strdup, std::string, the dynamic loader).
+HELPERS = ("vgpreload_", "libc.so", "libstdc++.so", "libgcc_s.so", "ld-linux")
+
+
+def frames(error):
+    stack = error.find("stack")
+    return [] if stack is None else stack.findall("frame")
+
+
+def describe(frame):
+    fn = frame.findtext("fn") or frame.findtext("ip")
+    where = frame.findtext("file")
+    if where:
+        where = f"{frame.findtext('dir', '')}/{where}:{frame.findtext('line', '?')}"
+    else:
+        where = frame.findtext("obj", "?")
+    return f"{fn} ({where})"
+
+
+def owner(error, binary):
+    """'program' when the allocation was the program's own, else the name of
+    the library whose code made it."""
+    for frame in frames(error):
+        obj = frame.findtext("obj", "")
+        directory = frame.findtext("dir", "")
+        if os.path.realpath(obj) == binary or (directory + os.sep).startswith(SOURCES):
+            return "program"
+        if not any(h in os.path.basename(obj) for h in HELPERS):
+            return os.path.basename(obj) or "?"
+    return "run-time"
+
+
+def lost_bytes(error):
+    return int(error.findtext("xwhat/leakedbytes", "0"))
 
 
 def main():
-    binary = os.path.abspath(sys.argv[1])
+    binary = os.path.realpath(sys.argv[1])
     check = Checks()
-    logs = tempfile.mkdtemp(prefix="veltrano-leak-")
-    wrapper = ["valgrind", "--leak-check=full", "--show-leak-kinds=definite",
-               "--errors-for-leak-kinds=definite", "--num-callers=40",
-               f"--suppressions={HERE}/valgrind-toolkit.supp", f"--log-file={logs}/memcheck.%p.log"]
-    with VirtualDisplay() as display:
-        program = Program(display, binary, wrapper=wrapper)
-        for k, (name, pay) in enumerate(STATES):
-            if k > 0:
+    with tempfile.TemporaryDirectory(prefix="veltrano-leak-") as logs:
+        wrapper = ["valgrind", "--leak-check=full", "--show-leak-kinds=definite",
+                   "--errors-for-leak-kinds=definite", "--num-callers=40",
+                   f"--suppressions={HERE}/valgrind-toolkit.supp",
+                   # A child that the toolkit forks (libdbus looks for a
+                   # session bus) would write into the same XML report.
+                   "--child-silent-after-fork=yes",
+                   "--xml=yes", f"--xml-file={logs}/memcheck.xml"]
+        with VirtualDisplay() as display:
+            program = Program(display, binary, wrapper=wrapper)
+            for k, (name, pay) in enumerate(STATES):
+                if k > 0:
+                    program.key("Tab")
+                shown = program.wait_for_copy(pay, seconds=60)
+                check(shown == pay, f"state {k + 1}: Edit1 shows {pay!r} ({shown!r})")
                 program.key("Tab")
-            shown = program.wait_for_copy(pay, seconds=60)
-            check(shown == pay, f"state {k + 1}: Edit1 shows {pay!r} ({shown!r})")
-            program.key("Tab")
-            shown = program.wait_for_copy(name, seconds=60)
-            check(shown == name, f"state {k + 1}: Edit2 shows {name!r} ({shown!r})")
-            program.key("Tab", "space")
-        check(program.close(seconds=120) == 0, "closed with exit code 0")
+                shown = program.wait_for_copy(name, seconds=60)
+                check(shown == name, f"state {k + 1}: Edit2 shows {name!r} ({shown!r})")
+                program.key("Tab", "space")
+            check(program.close(seconds=120) == 0, "closed with exit code 0")
 
-    reports = {}
-    for log in glob.glob(f"{logs}/memcheck.*.log"):
-        text = open(log).read()
-        pid = re.search(r"==(\d+)== Command: ", text)
-        parent = re.search(r"Parent PID: (\d+)", text)
-        if pid and parent:
-            reports[pid.group(1)] = (parent.group(1), log, text)
-    # The program's own process; a child it forked is a helper of the toolkit
-    # (libdbus forks to look for a session bus) and is not the program.
-    own = [r for r in reports.values() if r[0] not in reports]
-    check(len(own) == 1, f"one memcheck report for the program ({len(own)})")
-    for _, log, text in own:
-        summary = re.search(r"ERROR SUMMARY: (\d+) errors", text)
-        lost = re.search(r"definitely lost: [\d,]+ bytes in [\d,]+ blocks", text)
-        suppressed = re.search(r"suppressed: [\d,]+ bytes in [\d,]+ blocks", text)
-        print("memcheck:", lost.group(0) if lost else "definitely lost: 0 bytes",
-              "| toolkit's own,", suppressed.group(0) if suppressed else "suppressed: none",
-              "|", summary.group(0) if summary else "no summary")
-        clean = summary is not None and summary.group(1) == "0"
-        check(clean, f"memcheck reports no error and no leak of the program ({log})")
-        if not clean:
-            print(text[-8000:])
+        errors = ET.parse(f"{logs}/memcheck.xml").getroot().findall("error")
+    leaks = [e for e in errors if e.findtext("kind") == "Leak_DefinitelyLost"]
+    others = [e for e in errors if e.findtext("kind") != "Leak_DefinitelyLost"]
+    mine = [e for e in leaks if owner(e, binary) == "program"]
+    theirs = {}
+    for e in leaks:
+        who = owner(e, binary)
+        if who != "program":
+            theirs[who] = theirs.get(who, 0) + lost_bytes(e)
+    print(f"memcheck: definitely lost by the program: {sum(map(lost_bytes, mine))} bytes "
+          f"in {len(mine)} records | by the toolkit: "
+          + (", ".join(f"{b} bytes from {w}" for w, b in sorted(theirs.items())) or "none")
+          + f" | other errors: {len(others)}")
+    check(not mine, "no block lost that the program allocated")
+    check(not others, "no memory error")
+    for e in mine + others:
+        print(f"  {e.findtext('kind')}: {e.findtext('xwhat/text') or e.findtext('what')}")
+        for frame in frames(e)[:12]:
+            print(f"    {describe(frame)}")
     return check.summary()
 
 
