@@ -1,5 +1,6 @@
 // Writes the vectors of data/extended_vectors.txt (format in
 // support/vector_format.h) from the hardware type to standard output.
+#include <array>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -7,6 +8,7 @@
 #include "payroll.h"
 #include "platform/exceptions.h"
 #include "platform/floattext.h"
+#include "staff.h"
 #include "support/extended_random.h"
 #include "support/vector_format.h"
 
@@ -22,8 +24,8 @@ Real48 workerValue(ExtendedSource& s) {
     const int r = s.below(10);
     if (r < 3) {
         const int cents = s.below(600000);
-        return Real48::fromDecimal(std::to_string(cents / 100) + "." + std::to_string(cents % 100 / 10) +
-                                   std::to_string(cents % 10));
+        return Real48::fromDecimal(std::to_string(cents / 100) + "." +
+                                   std::to_string(cents % 100 / 10) + std::to_string(cents % 10));
     }
     Real48::Bytes b{};
     const std::uint64_t f = s.next();
@@ -59,7 +61,11 @@ int main() {
         const auto [a, b] = s.comparisonOperands();
         const Extended x = fromRaw<Extended>(a), y = fromRaw<Extended>(b);
         std::cout << "cmp " << toHex(a) << ' ' << toHex(b) << ' '
-                  << (x < y ? "lt" : x == y ? "eq" : x > y ? "gt" : "un") << '\n';
+                  << (x < y    ? "lt"
+                      : x == y ? "eq"
+                      : x > y  ? "gt"
+                               : "un")
+                  << '\n';
     }
     for (int i = 0; i < 50; ++i) {
         const std::int64_t n = s.integer();
@@ -67,30 +73,29 @@ int main() {
     }
     for (int i = 0; i < 150; ++i) {
         const RawExtended x = s.nearInteger();
-        std::cout << "round " << toHex(x) << ' ' << platform::roundToInteger(fromRaw<Extended>(x)) << '\n';
+        std::cout << "round " << toHex(x) << ' ' << platform::roundToInteger(fromRaw<Extended>(x))
+                  << '\n';
     }
 
-    // The six sample workers first, then random ones.
-    const auto r = [](const char* d) { return Real48::fromDecimal(d); };
-    const Real48 samples[][5] = {
-        {r("35.5"), r("17.5"), r("0"), r("17.5"), r("37.75")},
-        {r("38"), r("0"), r("1553"), r("0"), r("40.5")},
-        {r("36"), r("9.5"), r("312.7"), r("10.5"), r("36.5")},
-        {r("36"), r("9.5"), r("312.7"), r("9.5"), r("39.5")},
-        {r("25"), r("0"), r("1471"), r("56.43"), r("28")},
-        {r("37.5"), r("39.2"), r("0"), r("58.8"), r("45")},
-    };
-    for (int i = 0; i < 150; ++i) {
-        Real48 v[5];
-        for (int k = 0; k < 5; ++k) v[k] = i < 6 ? samples[i][k] : workerValue(s);
+    // The values of the six sample workers first, then random ones.
+    const std::vector<StaffRow>& samples = sampleStaffRows();
+    for (std::size_t i = 0; i < 150; ++i) {
+        std::array<Real48, 5> v;
+        if (i < samples.size()) {
+            const StaffRow& w = samples[i];
+            v = {w.sollstunden, w.stundenlohn, w.festgehalt, w.ueberstundenlohn, w.stunden};
+        } else {
+            for (Real48& x : v) x = workerValue(s);
+        }
         const auto& [soll, lohn, fest, ueber, stunden] = v;
         std::cout << "pay";
         for (const Real48& x : v) std::cout << ' ' << r48Hex(x);
-        std::cout << ' ' << payField(TZeitarbeiter("", soll, lohn, stunden))
-                  << ' ' << payField(TZeitFestarbeiter("", soll, lohn, fest, stunden))
-                  << ' ' << payField(TZeitarbeiterUeberstunden("", soll, lohn, ueber, stunden))
-                  << ' ' << payField(TFestarbeiterUeberstunden("", soll, fest, ueber, stunden))
-                  << ' ' << payField(TZeitFestarbeiterUeberstunden("", soll, lohn, fest, ueber, stunden)) << '\n';
+        std::cout << ' ' << payField(TZeitarbeiter("", soll, lohn, stunden)) << ' '
+                  << payField(TZeitFestarbeiter("", soll, lohn, fest, stunden)) << ' '
+                  << payField(TZeitarbeiterUeberstunden("", soll, lohn, ueber, stunden)) << ' '
+                  << payField(TFestarbeiterUeberstunden("", soll, fest, ueber, stunden)) << ' '
+                  << payField(TZeitFestarbeiterUeberstunden("", soll, lohn, fest, ueber, stunden))
+                  << '\n';
     }
 
     for (int i = 0; i < 200; ++i) {
