@@ -10,13 +10,14 @@
 #include "platform/floattext.h"
 #include "staff.h"
 #include "support/extended_random.h"
+#include "support/hex.h"
 #include "support/vector_format.h"
 
 static_assert(std::is_same_v<Extended, long double>, "the vectors come from the hardware type");
 
 namespace {
 
-std::string hex(Extended x) { return toHex(rawOf(x)); }
+std::string hexOf(Extended x) { return hex(rawOf(x)); }
 
 // A Real48 for a worker: mostly hours and rates of a few significant digits,
 // sometimes huge enough to overflow the pay.
@@ -44,23 +45,23 @@ int main() {
                  "# tools/write_extended_vectors; format in tests/support/vector_format.h.\n";
     for (int i = 0; i < 200; ++i) {
         const auto [a, b] = s.sumOperands();
-        std::cout << "add " << toHex(a) << ' ' << toHex(b) << ' '
-                  << hex(fromRaw<Extended>(a) + fromRaw<Extended>(b)) << '\n';
+        std::cout << "add " << hex(a) << ' ' << hex(b) << ' '
+                  << hexOf(fromRaw<Extended>(a) + fromRaw<Extended>(b)) << '\n';
     }
     for (int i = 0; i < 200; ++i) {
         const auto [a, b] = s.sumOperands();
-        std::cout << "sub " << toHex(a) << ' ' << toHex(b) << ' '
-                  << hex(fromRaw<Extended>(a) - fromRaw<Extended>(b)) << '\n';
+        std::cout << "sub " << hex(a) << ' ' << hex(b) << ' '
+                  << hexOf(fromRaw<Extended>(a) - fromRaw<Extended>(b)) << '\n';
     }
     for (int i = 0; i < 200; ++i) {
         const auto [a, b] = s.productOperands();
-        std::cout << "mul " << toHex(a) << ' ' << toHex(b) << ' '
-                  << hex(fromRaw<Extended>(a) * fromRaw<Extended>(b)) << '\n';
+        std::cout << "mul " << hex(a) << ' ' << hex(b) << ' '
+                  << hexOf(fromRaw<Extended>(a) * fromRaw<Extended>(b)) << '\n';
     }
     for (int i = 0; i < 150; ++i) {
         const auto [a, b] = s.comparisonOperands();
         const Extended x = fromRaw<Extended>(a), y = fromRaw<Extended>(b);
-        std::cout << "cmp " << toHex(a) << ' ' << toHex(b) << ' '
+        std::cout << "cmp " << hex(a) << ' ' << hex(b) << ' '
                   << (x < y    ? "lt"
                       : x == y ? "eq"
                       : x > y  ? "gt"
@@ -69,11 +70,11 @@ int main() {
     }
     for (int i = 0; i < 50; ++i) {
         const std::int64_t n = s.integer();
-        std::cout << "int " << n << ' ' << hex(static_cast<Extended>(n)) << '\n';
+        std::cout << "int " << n << ' ' << hexOf(static_cast<Extended>(n)) << '\n';
     }
     for (int i = 0; i < 150; ++i) {
-        const RawExtended x = s.nearInteger();
-        std::cout << "round " << toHex(x) << ' ' << platform::roundToInteger(fromRaw<Extended>(x))
+        const platform::ExtendedBits x = s.nearInteger();
+        std::cout << "round " << hex(x) << ' ' << platform::roundToInteger(fromRaw<Extended>(x))
                   << '\n';
     }
 
@@ -89,7 +90,7 @@ int main() {
         }
         const auto& [soll, lohn, fest, ueber, stunden] = v;
         std::cout << "pay";
-        for (const Real48& x : v) std::cout << ' ' << r48Hex(x);
+        for (const Real48& x : v) std::cout << ' ' << hex(x.bytes());
         std::cout << ' ' << payField(TZeitarbeiter("", soll, lohn, stunden)) << ' '
                   << payField(TZeitFestarbeiter("", soll, lohn, fest, stunden)) << ' '
                   << payField(TZeitarbeiterUeberstunden("", soll, lohn, ueber, stunden)) << ' '
@@ -111,6 +112,6 @@ int main() {
         } else {
             x = fromRaw<Extended>(s.any());
         }
-        std::cout << "text " << hex(x) << ' ' << textField(x) << '\n';
+        std::cout << "text " << hexOf(x) << ' ' << textField(x) << '\n';
     }
 }

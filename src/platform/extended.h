@@ -68,6 +68,8 @@ struct ExtendedBits {
     std::uint16_t exponent = 0;  // biased, 15 bits
     std::uint64_t significand = 0;
 
+    friend constexpr bool operator==(const ExtendedBits&, const ExtendedBits&) = default;
+
     // The fields of a long double's ten bytes, and a long double of these
     // fields; meaningful where kLongDoubleIsExtended.
     static ExtendedBits ofLongDouble(long double x) {
