@@ -53,18 +53,18 @@ INSTANTIATE_TEST_SUITE_P(
     Table, DecimalConstant,
     ::testing::Values(
         // inexact: the nearest of the two neighbours
-        ConstantCase{"r312_7", "312.7", {0x89, 0x9A, 0x99, 0x99, 0x59, 0x1C}, "312.700000000186264514923095703125"},
-        ConstantCase{"r56_43", "56.43", {0x86, 0x85, 0xEB, 0x51, 0xB8, 0x61}, "56.4299999999930150806903839111328125"},
-        ConstantCase{"r39_2", "39.2", {0x86, 0xCD, 0xCC, 0xCC, 0xCC, 0x1C}, "39.2000000000116415321826934814453125"},
-        ConstantCase{"r58_8", "58.8", {0x86, 0x33, 0x33, 0x33, 0x33, 0x6B}, "58.7999999999883584678173065185546875"},
+        ConstantCase{"inexact_312_7_rounds_up", "312.7", {0x89, 0x9A, 0x99, 0x99, 0x59, 0x1C}, "312.700000000186264514923095703125"},
+        ConstantCase{"inexact_56_43_rounds_down", "56.43", {0x86, 0x85, 0xEB, 0x51, 0xB8, 0x61}, "56.4299999999930150806903839111328125"},
+        ConstantCase{"inexact_39_2_rounds_up", "39.2", {0x86, 0xCD, 0xCC, 0xCC, 0xCC, 0x1C}, "39.2000000000116415321826934814453125"},
+        ConstantCase{"inexact_58_8_rounds_down", "58.8", {0x86, 0x33, 0x33, 0x33, 0x33, 0x6B}, "58.7999999999883584678173065185546875"},
         // exact
-        ConstantCase{"r35_5", "35.5", {0x86, 0, 0, 0, 0, 0x0E}, "35.5"},
-        ConstantCase{"r1553", "1553", {0x8B, 0, 0, 0, 0x20, 0x42}, "1553"},
-        ConstantCase{"r9_5", "9.5", {0x84, 0, 0, 0, 0, 0x18}, "9.5"},
-        ConstantCase{"negative", "-9.5", {0x84, 0, 0, 0, 0, 0x98}, "-9.5"},
+        ConstantCase{"exact_35_5", "35.5", {0x86, 0, 0, 0, 0, 0x0E}, "35.5"},
+        ConstantCase{"exact_integer_1553", "1553", {0x8B, 0, 0, 0, 0x20, 0x42}, "1553"},
+        ConstantCase{"exact_9_5", "9.5", {0x84, 0, 0, 0, 0, 0x18}, "9.5"},
+        ConstantCase{"negative_sets_the_sign_bit", "-9.5", {0x84, 0, 0, 0, 0, 0x98}, "-9.5"},
         ConstantCase{"exponent_form", "3.55e1", {0x86, 0, 0, 0, 0, 0x0E}, "35.5"},
         ConstantCase{"zero", "0.000", {0, 0, 0, 0, 0, 0}, "0"},
-        ConstantCase{"smallest", "2.938735877055718769921841343055614194546663891930218803771879265696043148636817932128906250e-39",
+        ConstantCase{"smallest_two_to_minus_128", "2.938735877055718769921841343055614194546663891930218803771879265696043148636817932128906250e-39",
                      {0x01, 0, 0, 0, 0, 0}, "2.93873587705571876992184134305561419454666389193021880377187926569604314863681793212890625e-39"},
         ConstantCase{"below_range_is_zero", "1e-40", {0, 0, 0, 0, 0, 0}, "0"},
         // 1 + 2^-40 lies half-way between 1 and 1 + 2^-39: ties to even keeps 1

@@ -66,6 +66,8 @@ inline std::optional<platform::ExtendedBits> parseExtendedHex(std::string_view t
     if (text.size() != 21 || text[4] != ':') return std::nullopt;
     const auto signExponent = parseHex(text.substr(0, 4)), significand = parseHex(text.substr(5));
     if (!signExponent || !significand) return std::nullopt;
-    return platform::ExtendedBits{(*signExponent & 0x8000) != 0,
-                                  static_cast<std::uint16_t>(*signExponent & 0x7FFF), *significand};
+    return platform::ExtendedBits{
+        (*signExponent & 0x8000) != 0,
+        static_cast<std::uint16_t>(*signExponent & platform::ExtendedBits::kMaxExponent),
+        *significand};
 }
