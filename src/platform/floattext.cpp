@@ -132,55 +132,46 @@ Digits makeDigits(Extended magnitude, const ExtendedBits& bits) {
     return d;
 }
 
-// The text of step 4 without the separator, and where the separator goes:
-// at point, or nowhere for a whole number (point == end).
-struct Laid {
-    char* end;
-    char* point;
-};
-
-// Fixed notation (-3 <= E <= 15), written at p.
-Laid writeFixed(const Digits& d, char* p) {
-    if (d.pointPos <= 0) {
-        *p++ = '0';
-        char* const point = p;
-        p = std::fill_n(p, -d.pointPos, '0');
-        return {std::copy_n(d.text, d.count, p), point};
-    }
-    const int whole = std::min(d.pointPos, d.count);
-    p = std::copy_n(d.text, whole, p);
-    p = std::fill_n(p, d.pointPos - whole, '0');
-    if (d.count <= d.pointPos) return {p, p};
-    return {std::copy_n(d.text + d.pointPos, d.count - d.pointPos, p), p};
-}
-
-// Scientific notation d[.ddd]E[-]x, written at p; end is the end of the buffer.
-Laid writeScientific(const Digits& d, char* p, char* end) {
-    *p++ = d.text[0];
-    char* point = nullptr;
-    if (d.count > 1) {
-        point = p;
-        p = std::copy_n(d.text + 1, d.count - 1, p);
-    }
-    *p++ = 'E';
-    p = std::to_chars(p, end, d.pointPos - 1).ptr;  // "-" only when negative
-    return {p, point ? point : p};
-}
-
-// Steps 4 and 5: the sign, the digits in their form, the separator.
+// Steps 4 and 5: the digits in fixed or scientific notation, the sign, the
+// separator.
 std::string layOut(bool negative, const Digits& d, std::string_view separator) {
-    // The text without the separator goes to a local buffer first; the string
-    // is then made in one go, on the heap only when it is longer than the
-    // short-string buffer.
+    // The text without the separator, in a local buffer; point marks where the
+    // separator goes, if anywhere. The string is then made in one go, on the
+    // heap only when it is longer than the short-string buffer.
     char text[32];  // at most "-d.ddddddddddddddE-dddd"
     char* p = text;
+    char* point = nullptr;
     if (negative) *p++ = '-';
-    const Laid laid = d.pointPos >= -3 && d.pointPos <= 15 ? writeFixed(d, p)
-                                                           : writeScientific(d, p, std::end(text));
-    if (laid.point == laid.end) return std::string(text, laid.end);
+
+    if (d.pointPos >= -3 && d.pointPos <= 15) {  // fixed
+        if (d.pointPos <= 0) {
+            *p++ = '0';
+            point = p;
+            p = std::fill_n(p, -d.pointPos, '0');
+            p = std::copy_n(d.text, d.count, p);
+        } else {
+            const int whole = std::min(d.pointPos, d.count);
+            p = std::copy_n(d.text, whole, p);
+            p = std::fill_n(p, d.pointPos - whole, '0');
+            if (d.count > d.pointPos) {
+                point = p;
+                p = std::copy_n(d.text + d.pointPos, d.count - d.pointPos, p);
+            }
+        }
+    } else {  // scientific: d[.ddd]E[-]x
+        *p++ = d.text[0];
+        if (d.count > 1) {
+            point = p;
+            p = std::copy_n(d.text + 1, d.count - 1, p);
+        }
+        *p++ = 'E';
+        p = std::to_chars(p, std::end(text), d.pointPos - 1).ptr;  // "-" only when negative
+    }
+
+    if (point == nullptr) return std::string(text, p);
     std::string out;
-    out.reserve(static_cast<std::size_t>(laid.end - text) + separator.size());
-    out.append(text, laid.point).append(separator).append(laid.point, laid.end);
+    out.reserve(static_cast<std::size_t>(p - text) + separator.size());
+    out.append(text, point).append(separator).append(point, p);
     return out;
 }
 
