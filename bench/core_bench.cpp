@@ -15,6 +15,7 @@
 
 #include "payroll.h"
 #include "platform/floattext.h"
+#include "staff.h"
 
 namespace {
 
@@ -38,9 +39,8 @@ std::vector<Real48> randomReal48s() {
 // Pays as the program makes them: the sample staff's six, then hours in
 // quarter steps times rates in cents plus a fixed part, narrowed once.
 std::vector<Real48> realisticPays() {
-    std::vector<Real48> out = {660.625_r48, 1553_r48, 659.950000000186264514923095703125_r48,
-                               687.950000000186264514923095703125_r48,
-                               1640.289999999105930328369140625_r48, 1911_r48};
+    std::vector<Real48> out;
+    for (const auto& worker : sampleWorkers()) out.push_back(worker->Gehalt());
     std::mt19937_64 rng(1553);
     std::uniform_int_distribution<int> quarters(4, 240), cents(800, 6000), fixed(0, 2000);
     while (out.size() < kTableSize) {
@@ -107,7 +107,11 @@ BENCHMARK(BM_Narrow);
 // Pay of the overtime classes, called through the base class as the window
 // does, on the sample staff's workers of each class.
 
-void runGehalt(benchmark::State& state, const std::vector<std::unique_ptr<TArbeiter>>& workers) {
+void runGehalt(benchmark::State& state, StaffRow::Kind kind) {
+    std::vector<std::unique_ptr<TArbeiter>> workers;
+    for (const StaffRow& row : sampleStaffRows()) {
+        if (row.kind == kind) workers.push_back(makeWorker(row));
+    }
     std::size_t i = 0;
     for (auto _ : state) {
         const TArbeiter* w = workers[i++ % workers.size()].get();
@@ -117,31 +121,18 @@ void runGehalt(benchmark::State& state, const std::vector<std::unique_ptr<TArbei
     }
 }
 
-void BM_Gehalt_ZeitarbeiterUeberstunden(benchmark::State& state) {
-    std::vector<std::unique_ptr<TArbeiter>> w;
-    w.push_back(std::make_unique<TZeitarbeiterUeberstunden>("Pelvo", 35.5_r48, 17.5_r48,
-                                                            17.5_r48, 37.75_r48));
-    w.push_back(std::make_unique<TZeitarbeiterUeberstunden>("Nodka", 37.5_r48, 39.2_r48,
-                                                            58.8_r48, 45_r48));
-    runGehalt(state, w);
+void BM_Gehalt_ZeitarbeiterUeberstunden(benchmark::State& state) {  // Pelvo, Nodka
+    runGehalt(state, StaffRow::Kind::ZeitarbeiterUeberstunden);
 }
 BENCHMARK(BM_Gehalt_ZeitarbeiterUeberstunden);
 
-void BM_Gehalt_FestarbeiterUeberstunden(benchmark::State& state) {
-    std::vector<std::unique_ptr<TArbeiter>> w;
-    w.push_back(std::make_unique<TFestarbeiterUeberstunden>("Sorvi", 25_r48, 1471_r48,
-                                                            56.43_r48, 28_r48));
-    runGehalt(state, w);
+void BM_Gehalt_FestarbeiterUeberstunden(benchmark::State& state) {  // Sorvi
+    runGehalt(state, StaffRow::Kind::FestarbeiterUeberstunden);
 }
 BENCHMARK(BM_Gehalt_FestarbeiterUeberstunden);
 
-void BM_Gehalt_ZeitFestarbeiterUeberstunden(benchmark::State& state) {
-    std::vector<std::unique_ptr<TArbeiter>> w;
-    w.push_back(std::make_unique<TZeitFestarbeiterUeberstunden>("Tivok", 36_r48, 9.5_r48,
-                                                                312.7_r48, 10.5_r48, 36.5_r48));
-    w.push_back(std::make_unique<TZeitFestarbeiterUeberstunden>("Gumel", 36_r48, 9.5_r48,
-                                                                312.7_r48, 9.5_r48, 39.5_r48));
-    runGehalt(state, w);
+void BM_Gehalt_ZeitFestarbeiterUeberstunden(benchmark::State& state) {  // Tivok, Gumel
+    runGehalt(state, StaffRow::Kind::ZeitFestarbeiterUeberstunden);
 }
 BENCHMARK(BM_Gehalt_ZeitFestarbeiterUeberstunden);
 

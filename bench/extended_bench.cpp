@@ -9,6 +9,7 @@
 
 #include "payroll.h"
 #include "platform/floattext.h"
+#include "staff.h"
 
 namespace {
 
@@ -25,17 +26,6 @@ std::vector<Extended> payMagnitudes() {
     return values;
 }
 
-std::vector<std::unique_ptr<TArbeiter>> sampleStaff() {
-    std::vector<std::unique_ptr<TArbeiter>> staff;
-    staff.push_back(std::make_unique<TZeitarbeiterUeberstunden>("Pelvo", 35.5_r48, 17.5_r48, 17.5_r48, 37.75_r48));
-    staff.push_back(std::make_unique<TFestarbeiter>("Rusna", 38_r48, 1553_r48, 40.5_r48));
-    staff.push_back(std::make_unique<TZeitFestarbeiterUeberstunden>("Tivok", 36_r48, 9.5_r48, 312.7_r48, 10.5_r48, 36.5_r48));
-    staff.push_back(std::make_unique<TZeitFestarbeiterUeberstunden>("Gumel", 36_r48, 9.5_r48, 312.7_r48, 9.5_r48, 39.5_r48));
-    staff.push_back(std::make_unique<TFestarbeiterUeberstunden>("Sorvi", 25_r48, 1471_r48, 56.43_r48, 28_r48));
-    staff.push_back(std::make_unique<TZeitarbeiterUeberstunden>("Nodka", 37.5_r48, 39.2_r48, 58.8_r48, 45_r48));
-    return staff;
-}
-
 void Narrow(benchmark::State& state) {
     const auto values = payMagnitudes();
     for (auto _ : state) {
@@ -48,7 +38,7 @@ void Narrow(benchmark::State& state) {
 BENCHMARK(Narrow);
 
 void Gehalt(benchmark::State& state) {
-    const auto staff = sampleStaff();
+    const auto staff = sampleWorkers();
     for (auto _ : state) {
         for (const auto& worker : staff) benchmark::DoNotOptimize(worker->Gehalt());
     }
@@ -58,7 +48,7 @@ BENCHMARK(Gehalt);
 
 void PayText(benchmark::State& state) {
     std::vector<Extended> pays;
-    for (const auto& worker : sampleStaff()) pays.push_back(widen(worker->Gehalt()));
+    for (const auto& worker : sampleWorkers()) pays.push_back(widen(worker->Gehalt()));
     for (auto _ : state) {
         for (Extended pay : pays) benchmark::DoNotOptimize(platform::floatToText(pay, ","));
     }

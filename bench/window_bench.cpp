@@ -14,32 +14,18 @@
 #include "U_io.h"
 #include "bare_form.h"
 #include "platform/checkedcast.h"
-#include "platform/qt/edit.h"
 #include "platform/floattext.h"
+#include "platform/qt/edit.h"
 #include "platform/qt/regional.h"
+#include "staff.h"
 
 namespace {
 
 // n workers: the six sample workers, over and over.
 Staff staffOf(std::size_t n) {
-    Staff six = sampleStaff();
+    const std::vector<StaffRow>& rows = sampleStaffRows();
     Staff s;
-    for (std::size_t i = 0; i < n; ++i) {
-        const TArbeiter* w = six.workers[i % 6].get();
-        // Copies of the sample workers' pay models, built from their fields.
-        if (auto* z = dynamic_cast<const TZeitarbeiterUeberstunden*>(w)) {
-            s.hire(std::make_unique<TZeitarbeiterUeberstunden>(z->Name, z->Sollstunden, z->Stundenlohn,
-                                                               z->Ueberstundenlohn, z->Stunden));
-        } else if (auto* zf = dynamic_cast<const TZeitFestarbeiterUeberstunden*>(w)) {
-            s.hire(std::make_unique<TZeitFestarbeiterUeberstunden>(zf->Name, zf->Sollstunden, zf->Stundenlohn,
-                                                                   zf->Festgehalt, zf->Ueberstundenlohn, zf->Stunden));
-        } else if (auto* fu = dynamic_cast<const TFestarbeiterUeberstunden*>(w)) {
-            s.hire(std::make_unique<TFestarbeiterUeberstunden>(fu->Name, fu->Sollstunden, fu->Festgehalt,
-                                                               fu->Ueberstundenlohn, fu->Stunden));
-        } else if (auto* f = dynamic_cast<const TFestarbeiter*>(w)) {
-            s.hire(std::make_unique<TFestarbeiter>(f->Name, f->Sollstunden, f->Festgehalt, f->Stunden));
-        }
-    }
+    for (std::size_t i = 0; i < n; ++i) s.hire(makeWorker(rows[i % rows.size()]));
     return s;
 }
 
@@ -59,7 +45,8 @@ void BM_BareSetTextRepaint(benchmark::State& state) {
     QLineEdit edit;
     edit.setGeometry(80, 56, 241, 24);
     edit.show();
-    const QString texts[] = {"660.625", "1553", "659.950000000186", "687.950000000186", "1640.28999999911", "1911"};
+    const QString texts[] = {"660.625",          "1553", "659.950000000186", "687.950000000186",
+                             "1640.28999999911", "1911"};
     std::size_t i = 0;
     for (auto _ : state) {
         edit.setText(texts[i++ % 6]);
@@ -77,7 +64,8 @@ void BM_BareTwoFieldsRepaint(benchmark::State& state) {
     pay->setGeometry(80, 56, 241, 24);
     name->setGeometry(80, 16, 241, 24);
     window.show();
-    const QString pays[] = {"660.625", "1553", "659.950000000186", "687.950000000186", "1640.28999999911", "1911"};
+    const QString pays[] = {"660.625",          "1553", "659.950000000186", "687.950000000186",
+                            "1640.28999999911", "1911"};
     const QString names[] = {"Pelvo", "Rusna", "Tivok", "Gumel", "Sorvi", "Nodka"};
     std::size_t i = 0;
     for (auto _ : state) {
@@ -97,7 +85,8 @@ void BM_QueueAndPay(benchmark::State& state) {
     for (auto _ : state) {
         queue.RemoveFirst();
         TArbeiter* person = platform::checkedCast<TArbeiterElement>(queue.First())->Person;
-        std::string text = platform::floatToText(widen(person->Gehalt()), platform::decimalSeparator());
+        std::string text =
+            platform::floatToText(widen(person->Gehalt()), platform::decimalSeparator());
         benchmark::DoNotOptimize(text);
     }
 }
@@ -110,12 +99,17 @@ void BM_ClicksThroughQueue(benchmark::State& state) {
         TForm1 form([n] { return staffOf(n); });
         const auto start = std::chrono::steady_clock::now();
         for (std::size_t i = 0; i < n; ++i) form.Button1()->click();
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
         state.counters["ns_per_click"] = seconds * 1e9 / static_cast<double>(n);
     }
 }
-BENCHMARK(BM_ClicksThroughQueue)->RangeMultiplier(10)->Range(1'000, 1'000'000)->UseManualTime()->Iterations(1)
+BENCHMARK(BM_ClicksThroughQueue)
+    ->RangeMultiplier(10)
+    ->Range(1'000, 1'000'000)
+    ->UseManualTime()
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
 // Creating and showing the window, beside the same five controls built in

@@ -1,5 +1,6 @@
 // Writes the vectors of data/extended_vectors.txt (format in
 // support/vector_format.h) from the hardware type to standard output.
+#include <array>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -7,14 +8,16 @@
 #include "payroll.h"
 #include "platform/exceptions.h"
 #include "platform/floattext.h"
+#include "staff.h"
 #include "support/extended_random.h"
+#include "support/hex.h"
 #include "support/vector_format.h"
 
 static_assert(std::is_same_v<Extended, long double>, "the vectors come from the hardware type");
 
 namespace {
 
-std::string hex(Extended x) { return toHex(rawOf(x)); }
+std::string hexOf(Extended x) { return hex(rawOf(x)); }
 
 // A Real48 for a worker: mostly hours and rates of a few significant digits,
 // sometimes huge enough to overflow the pay.
@@ -22,8 +25,8 @@ Real48 workerValue(ExtendedSource& s) {
     const int r = s.below(10);
     if (r < 3) {
         const int cents = s.below(600000);
-        return Real48::fromDecimal(std::to_string(cents / 100) + "." + std::to_string(cents % 100 / 10) +
-                                   std::to_string(cents % 10));
+        return Real48::fromDecimal(std::to_string(cents / 100) + "." +
+                                   std::to_string(cents % 100 / 10) + std::to_string(cents % 10));
     }
     Real48::Bytes b{};
     const std::uint64_t f = s.next();
@@ -42,55 +45,58 @@ int main() {
                  "# tools/write_extended_vectors; format in tests/support/vector_format.h.\n";
     for (int i = 0; i < 200; ++i) {
         const auto [a, b] = s.sumOperands();
-        std::cout << "add " << toHex(a) << ' ' << toHex(b) << ' '
-                  << hex(fromRaw<Extended>(a) + fromRaw<Extended>(b)) << '\n';
+        std::cout << "add " << hex(a) << ' ' << hex(b) << ' '
+                  << hexOf(fromRaw<Extended>(a) + fromRaw<Extended>(b)) << '\n';
     }
     for (int i = 0; i < 200; ++i) {
         const auto [a, b] = s.sumOperands();
-        std::cout << "sub " << toHex(a) << ' ' << toHex(b) << ' '
-                  << hex(fromRaw<Extended>(a) - fromRaw<Extended>(b)) << '\n';
+        std::cout << "sub " << hex(a) << ' ' << hex(b) << ' '
+                  << hexOf(fromRaw<Extended>(a) - fromRaw<Extended>(b)) << '\n';
     }
     for (int i = 0; i < 200; ++i) {
         const auto [a, b] = s.productOperands();
-        std::cout << "mul " << toHex(a) << ' ' << toHex(b) << ' '
-                  << hex(fromRaw<Extended>(a) * fromRaw<Extended>(b)) << '\n';
+        std::cout << "mul " << hex(a) << ' ' << hex(b) << ' '
+                  << hexOf(fromRaw<Extended>(a) * fromRaw<Extended>(b)) << '\n';
     }
     for (int i = 0; i < 150; ++i) {
         const auto [a, b] = s.comparisonOperands();
         const Extended x = fromRaw<Extended>(a), y = fromRaw<Extended>(b);
-        std::cout << "cmp " << toHex(a) << ' ' << toHex(b) << ' '
-                  << (x < y ? "lt" : x == y ? "eq" : x > y ? "gt" : "un") << '\n';
+        std::cout << "cmp " << hex(a) << ' ' << hex(b) << ' '
+                  << (x < y    ? "lt"
+                      : x == y ? "eq"
+                      : x > y  ? "gt"
+                               : "un")
+                  << '\n';
     }
     for (int i = 0; i < 50; ++i) {
         const std::int64_t n = s.integer();
-        std::cout << "int " << n << ' ' << hex(static_cast<Extended>(n)) << '\n';
+        std::cout << "int " << n << ' ' << hexOf(static_cast<Extended>(n)) << '\n';
     }
     for (int i = 0; i < 150; ++i) {
-        const RawExtended x = s.nearInteger();
-        std::cout << "round " << toHex(x) << ' ' << platform::roundToInteger(fromRaw<Extended>(x)) << '\n';
+        const platform::ExtendedBits x = s.nearInteger();
+        std::cout << "round " << hex(x) << ' ' << platform::roundToInteger(fromRaw<Extended>(x))
+                  << '\n';
     }
 
-    // The six sample workers first, then random ones.
-    const auto r = [](const char* d) { return Real48::fromDecimal(d); };
-    const Real48 samples[][5] = {
-        {r("35.5"), r("17.5"), r("0"), r("17.5"), r("37.75")},
-        {r("38"), r("0"), r("1553"), r("0"), r("40.5")},
-        {r("36"), r("9.5"), r("312.7"), r("10.5"), r("36.5")},
-        {r("36"), r("9.5"), r("312.7"), r("9.5"), r("39.5")},
-        {r("25"), r("0"), r("1471"), r("56.43"), r("28")},
-        {r("37.5"), r("39.2"), r("0"), r("58.8"), r("45")},
-    };
-    for (int i = 0; i < 150; ++i) {
-        Real48 v[5];
-        for (int k = 0; k < 5; ++k) v[k] = i < 6 ? samples[i][k] : workerValue(s);
+    // The values of the six sample workers first, then random ones.
+    const std::vector<StaffRow>& samples = sampleStaffRows();
+    for (std::size_t i = 0; i < 150; ++i) {
+        std::array<Real48, 5> v;
+        if (i < samples.size()) {
+            const StaffRow& w = samples[i];
+            v = {w.sollstunden, w.stundenlohn, w.festgehalt, w.ueberstundenlohn, w.stunden};
+        } else {
+            for (Real48& x : v) x = workerValue(s);
+        }
         const auto& [soll, lohn, fest, ueber, stunden] = v;
         std::cout << "pay";
-        for (const Real48& x : v) std::cout << ' ' << r48Hex(x);
-        std::cout << ' ' << payField(TZeitarbeiter("", soll, lohn, stunden))
-                  << ' ' << payField(TZeitFestarbeiter("", soll, lohn, fest, stunden))
-                  << ' ' << payField(TZeitarbeiterUeberstunden("", soll, lohn, ueber, stunden))
-                  << ' ' << payField(TFestarbeiterUeberstunden("", soll, fest, ueber, stunden))
-                  << ' ' << payField(TZeitFestarbeiterUeberstunden("", soll, lohn, fest, ueber, stunden)) << '\n';
+        for (const Real48& x : v) std::cout << ' ' << hex(x.bytes());
+        std::cout << ' ' << payField(TZeitarbeiter("", soll, lohn, stunden)) << ' '
+                  << payField(TZeitFestarbeiter("", soll, lohn, fest, stunden)) << ' '
+                  << payField(TZeitarbeiterUeberstunden("", soll, lohn, ueber, stunden)) << ' '
+                  << payField(TFestarbeiterUeberstunden("", soll, fest, ueber, stunden)) << ' '
+                  << payField(TZeitFestarbeiterUeberstunden("", soll, lohn, fest, ueber, stunden))
+                  << '\n';
     }
 
     for (int i = 0; i < 200; ++i) {
@@ -106,6 +112,6 @@ int main() {
         } else {
             x = fromRaw<Extended>(s.any());
         }
-        std::cout << "text " << hex(x) << ' ' << textField(x) << '\n';
+        std::cout << "text " << hexOf(x) << ' ' << textField(x) << '\n';
     }
 }

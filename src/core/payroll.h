@@ -14,14 +14,9 @@
 //           23, so an exact half rounds away from zero and bits 22..0 are not
 //           looked at. Below 2^-128 the result is +0 (sign dropped); above
 //           (2 - 2^-39) * 2^126 after rounding, EOverflow.
-//   Extended encodings that are no ordinary numbers, by class:
-//     denormal (exponent 0, integer bit clear)     +0, like every magnitude
-//     pseudo-denormal (exponent 0, integer bit set) below 2^-128
-//     infinity, quiet NaN, signalling NaN          EOverflow
-//     unnormal, pseudo-zero (exponent 1..7FFE,     EOverflow, whatever the
-//       integer bit clear)                         exponent: the FPU refuses them
-//     pseudo-infinity, pseudo-NaN (exponent 7FFF,  EOverflow
-//       integer bit clear)
+//           By the classes of encodings of platform/extended.h: denormals
+//           and pseudo-denormals lie below 2^-128 and give +0; infinities,
+//           NaNs and Invalid encodings raise EOverflow, whatever their exponent.
 //   Examples: 1470.00000000043655745685100555419921875 -> 1470 (bit 23 clear);
 //             1640.2899999999790452420711517333984375 -> 1640.289999999105930328369140625;
 //             all 40 kept bits set and bit 23 set -> the next power of two.
@@ -36,6 +31,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/decimal.h"
 #include "platform/extended.h"
 
 using platform::Extended;
@@ -44,8 +40,9 @@ class Real48 {
   public:
     using Bytes = std::array<std::uint8_t, 6>;
 
-    static constexpr int kBias = 129;
-    static constexpr int kFractionBits = 39;  // excludes the hidden bit
+    // The fields' constants, shared with the decimal conversion.
+    static constexpr int kBias = platform::SixByteFields::kBias;                  // 129
+    static constexpr int kFractionBits = platform::SixByteFields::kFractionBits;  // 39
 
     constexpr Real48() = default;  // zero
 
@@ -55,7 +52,7 @@ class Real48 {
     // The Real48 nearest to the exact decimal value of text (ties to even),
     // e.g. "56.43", "-1e-3", "1553". Throws std::invalid_argument for text that
     // is not a decimal number and EOverflow above the range; below 2^-128 the
-    // result is zero.
+    // result is zero. The conversion is platform::sixByteFromDecimal.
     static Real48 fromDecimal(std::string_view text);
 
     // Raw fields.

@@ -96,18 +96,16 @@ void putDigits(std::uint32_t v, char* end, int count) {
     if (count > 0) *--end = static_cast<char>('0' + v % 10);
 }
 
-}  // namespace
+// The digits of a nonzero value: up to 15 significant digits, trailing zeros
+// dropped, and where the decimal point goes.
+struct Digits {
+    char text[15];
+    int count;     // 1 to 15
+    int pointPos;  // E: digits before the decimal point
+};
 
-std::string floatToText(Extended value, std::string_view decimalSeparator) {
-    const ExtendedBits bits = ExtendedBits::of(value);
-    if (bits.exponent == ExtendedBits::kMaxExponent ||
-        (bits.exponent != 0 && (bits.significand & ExtendedBits::kIntegerBit) == 0)) {
-        throw EOverflow();  // infinity, NaN or an encoding the FPU refuses
-    }
-    if (bits.significand == 0) return "0";
-
-    const Extended magnitude = abs(value);
-
+// Steps 2 and 3 of the header: scale to 18 digits, cut to 15 half up.
+Digits makeDigits(Extended magnitude, const ExtendedBits& bits) {
     // 18-digit integer N = |x| * 10^(17 - e10), e10 corrected until N has 18 digits.
     int e10 = decimalExponentGuess(bits);
     std::int64_t n = scaleToInteger(magnitude, 17 - e10);
@@ -117,59 +115,74 @@ std::string floatToText(Extended value, std::string_view decimalSeparator) {
     }
 
     // Cut to 15 digits, half up; a carry makes 10^15 and moves the point.
+    Digits d;
     std::int64_t digits15 = n / 1000 + (n % 1000 >= 500 ? 1 : 0);
-    int pointPos = e10 + 1;  // E: digits before the decimal point
+    d.pointPos = e10 + 1;
     if (digits15 == kTen15) {
         digits15 /= 10;
-        ++pointPos;
+        ++d.pointPos;
     }
 
     // As 7 and 8 digits, two at a time: fewer and 32-bit divisions.
-    char digits[15];
     const auto all = static_cast<std::uint64_t>(digits15);
-    putDigits(static_cast<std::uint32_t>(all % 100'000'000), digits + 15, 8);
-    putDigits(static_cast<std::uint32_t>(all / 100'000'000), digits + 7, 7);
-    int count = 15;
-    while (count > 1 && digits[count - 1] == '0') --count;
+    putDigits(static_cast<std::uint32_t>(all % 100'000'000), d.text + 15, 8);
+    putDigits(static_cast<std::uint32_t>(all / 100'000'000), d.text + 7, 7);
+    d.count = 15;
+    while (d.count > 1 && d.text[d.count - 1] == '0') --d.count;
+    return d;
+}
 
+// Steps 4 and 5: the digits in fixed or scientific notation, the sign, the
+// separator.
+std::string layOut(bool negative, const Digits& d, std::string_view separator) {
     // The text without the separator, in a local buffer; point marks where the
     // separator goes, if anywhere. The string is then made in one go, on the
     // heap only when it is longer than the short-string buffer.
     char text[32];  // at most "-d.ddddddddddddddE-dddd"
     char* p = text;
     char* point = nullptr;
-    if (bits.negative) *p++ = '-';
+    if (negative) *p++ = '-';
 
-    if (pointPos >= -3 && pointPos <= 15) {
-        if (pointPos <= 0) {
+    if (d.pointPos >= -3 && d.pointPos <= 15) {  // fixed
+        if (d.pointPos <= 0) {
             *p++ = '0';
             point = p;
-            p = std::fill_n(p, -pointPos, '0');
-            p = std::copy_n(digits, count, p);
+            p = std::fill_n(p, -d.pointPos, '0');
+            p = std::copy_n(d.text, d.count, p);
         } else {
-            const int whole = std::min(pointPos, count);
-            p = std::copy_n(digits, whole, p);
-            p = std::fill_n(p, pointPos - whole, '0');
-            if (count > pointPos) {
+            const int whole = std::min(d.pointPos, d.count);
+            p = std::copy_n(d.text, whole, p);
+            p = std::fill_n(p, d.pointPos - whole, '0');
+            if (d.count > d.pointPos) {
                 point = p;
-                p = std::copy_n(digits + pointPos, count - pointPos, p);
+                p = std::copy_n(d.text + d.pointPos, d.count - d.pointPos, p);
             }
         }
-    } else {
-        *p++ = digits[0];
-        if (count > 1) {
+    } else {  // scientific: d[.ddd]E[-]x
+        *p++ = d.text[0];
+        if (d.count > 1) {
             point = p;
-            p = std::copy_n(digits + 1, count - 1, p);
+            p = std::copy_n(d.text + 1, d.count - 1, p);
         }
         *p++ = 'E';
-        p = std::to_chars(p, std::end(text), pointPos - 1).ptr;  // "-" only when negative
+        p = std::to_chars(p, std::end(text), d.pointPos - 1).ptr;  // "-" only when negative
     }
 
     if (point == nullptr) return std::string(text, p);
     std::string out;
-    out.reserve(static_cast<std::size_t>(p - text) + decimalSeparator.size());
-    out.append(text, point).append(decimalSeparator).append(point, p);
+    out.reserve(static_cast<std::size_t>(p - text) + separator.size());
+    out.append(text, point).append(separator).append(point, p);
     return out;
+}
+
+}  // namespace
+
+std::string floatToText(Extended value, std::string_view decimalSeparator) {
+    const ExtendedBits bits = ExtendedBits::of(value);
+    const ExtendedClass c = classify(bits);
+    if (!countsByValue(c)) throw EOverflow();  // an infinity, a NaN or an Invalid encoding
+    if (c == ExtendedClass::Zero) return "0";
+    return layOut(bits.negative, makeDigits(abs(value), bits), decimalSeparator);
 }
 
 }  // namespace platform

@@ -23,13 +23,12 @@
 //   999999999999999.5                -> "1E15"              (carry into 10^15)
 //   -1.5                             -> "-1.5"
 //
-// Encodings that are no ordinary numbers, by class:
-//   denormal, pseudo-denormal (exponent 0)          converted by their value
-//   infinity, quiet NaN, signalling NaN             EOverflow
-//   unnormal, pseudo-zero (exponent 1..7FFE,        EOverflow: the x87 unit
-//     integer bit clear)                            refuses them as operands
-//   pseudo-infinity, pseudo-NaN (exponent 7FFF,     EOverflow
-//     integer bit clear)
+// By the classes of encodings of platform/extended.h: denormals and
+// pseudo-denormals are converted by their value; infinities, NaNs and Invalid
+// encodings raise EOverflow.
+//
+// The conversion makes the digits (steps 2 and 3) and then lays them out
+// (steps 4 and 5).
 // Outside magnitudes 10^-47 .. 10^81, far beyond the six-byte range, scaling
 // takes more than one multiplication (up to 78 steps of 10^+-64 at the ends of
 // the format), and N may then be off by a few units from a single rounding.
@@ -42,7 +41,7 @@
 
 namespace platform {
 
-// UTF-8 in and out. Throws EOverflow for the values listed above.
+// UTF-8 in and out. Throws EOverflow for the encodings named above.
 std::string floatToText(Extended value, std::string_view decimalSeparator);
 
 }  // namespace platform

@@ -1,33 +1,22 @@
-// Each operation reads top to bottom: sort the operands (kindOf), settle the
-// special ones (invalid encodings, NaNs, infinities, zeros), then the normal
-// path on unpacked values, which ends in roundAndPack, the one place that
-// rounds and packs.
+// Each operation reads top to bottom: sort the operands into their classes
+// (kindOf), settle the special ones (Invalid encodings, NaNs, infinities,
+// zeros), then the normal path on unpacked values, which ends in roundAndPack,
+// the one place that rounds and packs.
 #include "platform/softextended.h"
 
 #include <bit>
 #include <cmath>
-#include <cstring>
 
 namespace platform {
 namespace {
 
 using X = SoftExtended;
+using Kind = ExtendedClass;  // the classes of encodings, platform/extended.h
+using B = ExtendedBits;
 
 constexpr std::uint64_t kHalf = 1ULL << 63;  // of the unit in the last place, in a rest word
 
-// What an operand is, as the x87 unit sorts its encodings.
-enum class Kind { Zero, Finite, Infinity, NaN, Invalid };
-
-Kind kindOf(X x) {
-    const bool integerBit = (x.significand() & X::kIntegerBit) != 0;
-    if (x.exponent() == X::kMaxExponent) {
-        if (!integerBit) return Kind::Invalid;  // pseudo-infinity, pseudo-NaN
-        if (x.significand() == X::kIntegerBit) return Kind::Infinity;
-        return Kind::NaN;  // quiet or signalling
-    }
-    if (x.exponent() == 0) return x.significand() == 0 ? Kind::Zero : Kind::Finite;
-    return integerBit ? Kind::Finite : Kind::Invalid;  // unnormal
-}
+Kind kindOf(X x) { return classify(x.exponent(), x.significand()); }
 
 // A finite nonzero value as significand * 2^(exponent - kBias - 63) with the
 // significand's top bit set. Denormals and pseudo-denormals (exponent field 0,
@@ -45,10 +34,10 @@ Unpacked unpack(X x) {
 }
 
 X zero(bool negative) { return X::fromBits(negative, 0, 0); }
-X infinity(bool negative) { return X::fromBits(negative, X::kMaxExponent, X::kIntegerBit); }
-X defaultNaN() { return X::fromBits(true, X::kMaxExponent, X::kIntegerBit | X::kQuietBit); }
+X infinity(bool negative) { return X::fromBits(negative, B::kMaxExponent, B::kIntegerBit); }
+X defaultNaN() { return X::fromBits(true, B::kMaxExponent, B::kIntegerBit | B::kQuietBit); }
 X quiet(X nan) {
-    return X::fromBits(nan.negative(), nan.exponent(), nan.significand() | X::kQuietBit);
+    return X::fromBits(nan.negative(), nan.exponent(), nan.significand() | B::kQuietBit);
 }
 
 // The result of an operation with a NaN operand (and no invalid encoding):
@@ -92,13 +81,13 @@ X roundAndPack(bool negative, int exponent, std::uint64_t significand, std::uint
     }
     if (rest > kHalf || (rest == kHalf && (significand & 1))) {
         if (++significand == 0) {  // carry out of 64 bits
-            significand = X::kIntegerBit;
+            significand = B::kIntegerBit;
             ++exponent;
-        } else if (exponent == 0 && significand == X::kIntegerBit) {
+        } else if (exponent == 0 && significand == B::kIntegerBit) {
             exponent = 1;  // a denormal rounded up to the smallest normal
         }
     }
-    if (exponent >= X::kMaxExponent) return infinity(negative);
+    if (exponent >= B::kMaxExponent) return infinity(negative);
     return X::fromBits(negative, static_cast<std::uint16_t>(exponent), significand);
 }
 
@@ -110,7 +99,7 @@ X addMagnitudes(bool negative, Unpacked a, Unpacked b) {
     int exponent = a.exponent;
     if (sum < hi) {  // carry: one place to the right
         rest = (rest >> 1) | (rest & 1) | (sum << 63);
-        sum = (sum >> 1) | X::kIntegerBit;
+        sum = (sum >> 1) | B::kIntegerBit;
         ++exponent;
     }
     return roundAndPack(negative, exponent, sum, rest);
@@ -133,8 +122,8 @@ X subtractMagnitudes(bool negative, Unpacked a, Unpacked b) {
     }
     const int shift = std::countl_zero(difference);
     if (shift == 0) return roundAndPack(negative, exponent, difference, rest);
-    return roundAndPack(negative, exponent - shift,
-                        (difference << shift) | (rest >> (64 - shift)), rest << shift);
+    return roundAndPack(negative, exponent - shift, (difference << shift) | (rest >> (64 - shift)),
+                        rest << shift);
 }
 
 bool magnitudeLess(Unpacked a, Unpacked b) {
@@ -208,8 +197,8 @@ X operator*(X a, X b) {
 
     const Unpacked ua = unpack(a), ub = unpack(b);
     const Product p = multiply64(ua.significand, ub.significand);  // in [2^126, 2^128)
-    const int exponent = ua.exponent + ub.exponent - X::kBias;
-    if (p.hi & X::kIntegerBit) return roundAndPack(negative, exponent + 1, p.hi, p.lo);
+    const int exponent = ua.exponent + ub.exponent - B::kBias;
+    if (p.hi & B::kIntegerBit) return roundAndPack(negative, exponent + 1, p.hi, p.lo);
     return roundAndPack(negative, exponent, (p.hi << 1) | (p.lo >> 63), p.lo << 1);
 }
 
@@ -239,8 +228,8 @@ std::int64_t roundToInteger(X x) {
     if (k == Kind::Zero) return 0;
     if (k != Kind::Finite) return kIndefinite;
     const Unpacked u = unpack(x);
-    const int dropped = X::kBias + 63 - u.exponent;  // bits below the units place
-    if (dropped <= 0) return kIndefinite;             // |x| >= 2^63
+    const int dropped = B::kBias + 63 - u.exponent;  // bits below the units place
+    if (dropped <= 0) return kIndefinite;            // |x| >= 2^63
     std::uint64_t magnitude = u.significand, rest = 0;
     shiftRightJam(magnitude, rest, dropped);
     if (rest > kHalf || (rest == kHalf && (magnitude & 1))) ++magnitude;
@@ -254,19 +243,12 @@ std::int64_t roundToInteger(X x) {
 // ---------------------------------------------------------------------------
 // long double
 
-namespace {
-constexpr bool kLongDoubleIs80Bit = std::numeric_limits<long double>::digits == 64 &&
-                                    std::numeric_limits<long double>::max_exponent == 16384;
-}  // namespace
-
 X::SoftExtended(long double x) {
-    if constexpr (kLongDoubleIs80Bit) {  // the same ten bytes, little-endian
-        unsigned char raw[sizeof x];
-        std::memcpy(raw, &x, sizeof x);
-        std::memcpy(&significand_, raw, 8);
-        std::memcpy(&signExponent_, raw + 8, 2);
+    if constexpr (kLongDoubleIsExtended) {  // the same ten bytes
+        const B b = B::ofLongDouble(x);
+        *this = fromBits(b.negative, b.exponent, b.significand);
     } else if (std::isnan(x)) {
-        *this = quiet(fromBits(std::signbit(x), kMaxExponent, kIntegerBit));
+        *this = quiet(fromBits(std::signbit(x), B::kMaxExponent, B::kIntegerBit));
     } else if (std::isinf(x)) {
         *this = infinity(std::signbit(x));
     } else if (x == 0) {
@@ -280,18 +262,13 @@ X::SoftExtended(long double x) {
         const long double below = std::ldexp(scaled - static_cast<long double>(significand), 64);
         auto rest = static_cast<std::uint64_t>(below);
         if (below != static_cast<long double>(rest)) rest |= 1;
-        *this = roundAndPack(std::signbit(x), e - 1 + kBias, significand, rest);
+        *this = roundAndPack(std::signbit(x), e - 1 + B::kBias, significand, rest);
     }
 }
 
 X::operator long double() const {
-    if constexpr (kLongDoubleIs80Bit) {
-        unsigned char raw[sizeof(long double)] = {};
-        std::memcpy(raw, &significand_, 8);
-        std::memcpy(raw + 8, &signExponent_, 2);
-        long double x;
-        std::memcpy(&x, raw, sizeof x);
-        return x;
+    if constexpr (kLongDoubleIsExtended) {
+        return B{negative(), exponent(), significand_}.toLongDouble();
     } else {
         const long double sign = negative() ? -1.0L : 1.0L;
         switch (kindOf(*this)) {
@@ -299,7 +276,7 @@ X::operator long double() const {
             case Kind::Infinity: return sign * std::numeric_limits<long double>::infinity();
             case Kind::Finite: {
                 const Unpacked u = unpack(*this);
-                const int scale = u.exponent - kBias - 63;
+                const int scale = u.exponent - B::kBias - 63;
                 return sign * std::ldexp(static_cast<long double>(u.significand), scale);
             }
             default: return sign * std::numeric_limits<long double>::quiet_NaN();

@@ -7,14 +7,14 @@
 //     to nearest with ties to even, in the exponent range of the format:
 //     results below 2^-16382 become denormals (gradual underflow), results
 //     beyond the largest finite value become infinities.
-//   - Special operands follow the x87 rules. Unnormals, pseudo-infinities and
-//     pseudo-NaNs (integer bit clear with a nonzero exponent) are invalid, and
-//     so are inf - inf and 0 * inf: the result is the default NaN (negative,
-//     significand C000000000000000). Otherwise a NaN operand gives a NaN: of
-//     two, the one with the larger significand (so a quiet one before a
-//     signalling one), on equal significands the positive one; it is always
-//     quietened. Pseudo-denormals count by their value.
-//   - Comparisons are by value; any NaN or invalid encoding is unordered, and
+//   - Special operands follow the x87 rules, by the classes of encodings in
+//     platform/extended.h. An Invalid operand, inf - inf and 0 * inf give the
+//     default NaN (negative, significand C000000000000000). Otherwise a NaN
+//     operand gives a NaN: of two, the one with the larger significand (so a
+//     quiet one before a signalling one), on equal significands the positive
+//     one; it is always quietened. Denormals and pseudo-denormals count by
+//     their value.
+//   - Comparisons are by value; any NaN or Invalid encoding is unordered, and
 //     +0 equals -0.
 //   - Integers convert exactly; roundToInteger rounds to nearest with ties to
 //     even and gives INT64_MIN (the x87 "integer indefinite") for NaNs,
@@ -25,9 +25,15 @@
 // 2^-16382 * 0.5 is the denormal 2^-16383; the largest finite value times 2
 // is an infinity; 0 * inf is the default NaN.
 //
-// The bits are held as the x87 unit stores them: a 64-bit significand with an
-// explicit integer bit (bit 63), a 15-bit exponent biased by 16383, a sign.
-#pragma once
+// The bits are held as the x87 unit stores them, in the fields of
+// platform/extended.h (ExtendedBits).
+
+// First the fields and the classes of encodings: platform/extended.h includes
+// this header back once they are defined.
+#include "platform/extended.h"
+
+#ifndef VELTRANO_PLATFORM_SOFTEXTENDED_H
+#define VELTRANO_PLATFORM_SOFTEXTENDED_H
 
 #include <bit>
 #include <compare>
@@ -37,25 +43,22 @@
 
 namespace platform {
 
+// The types that convert from integers: the built-in integers but bool.
+template <typename I>
+concept Integer = std::integral<I> && !std::same_as<I, bool>;
+
 class SoftExtended {
   public:
-    static constexpr int kBias = 16383;
-    static constexpr std::uint16_t kMaxExponent = 0x7FFF;     // infinities and NaNs
-    static constexpr std::uint64_t kIntegerBit = 1ULL << 63;  // explicit leading bit
-    static constexpr std::uint64_t kQuietBit = 1ULL << 62;    // set in a quiet NaN
-
     constexpr SoftExtended() = default;  // +0
 
     // Exact: every integer of up to 64 bits fits in the significand.
-    template <std::integral I>
-        requires(!std::same_as<I, bool>)
-    constexpr SoftExtended(I n) {  // implicit, as for the built-in types
+    template <Integer I> constexpr SoftExtended(I n) {  // implicit, as for the built-in types
         if (n == 0) return;
         const bool negative = n < 0;
         const std::uint64_t magnitude =
             negative ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
         const int shift = std::countl_zero(magnitude);
-        *this = fromBits(negative, static_cast<std::uint16_t>(kBias + 63 - shift),
+        *this = fromBits(negative, static_cast<std::uint16_t>(ExtendedBits::kBias + 63 - shift),
                          magnitude << shift);
     }
 
@@ -70,11 +73,14 @@ class SoftExtended {
         SoftExtended x;
         x.significand_ = significand;
         const int sign = negative ? 0x8000 : 0;
-        x.signExponent_ = static_cast<std::uint16_t>(sign | (exponent & kMaxExponent));
+        x.signExponent_ =
+            static_cast<std::uint16_t>(sign | (exponent & ExtendedBits::kMaxExponent));
         return x;
     }
     constexpr bool negative() const { return (signExponent_ & 0x8000) != 0; }
-    constexpr std::uint16_t exponent() const { return signExponent_ & kMaxExponent; }  // biased
+    constexpr std::uint16_t exponent() const {  // biased
+        return signExponent_ & ExtendedBits::kMaxExponent;
+    }
     constexpr std::uint64_t significand() const { return significand_; }
 
     friend SoftExtended operator+(SoftExtended a, SoftExtended b);
@@ -110,11 +116,11 @@ std::int64_t roundToInteger(SoftExtended x);
 
 }  // namespace platform
 
-template <>
-class std::numeric_limits<platform::SoftExtended> {
+template <> class std::numeric_limits<platform::SoftExtended> {
     using T = platform::SoftExtended;
+    using Bits = platform::ExtendedBits;
     static constexpr T power(int e) {  // 2^e
-        return T::fromBits(false, static_cast<std::uint16_t>(T::kBias + e), T::kIntegerBit);
+        return T::fromBits(false, static_cast<std::uint16_t>(Bits::kBias + e), Bits::kIntegerBit);
     }
 
   public:
@@ -142,19 +148,21 @@ class std::numeric_limits<platform::SoftExtended> {
     static constexpr bool traps = false;
     static constexpr bool tinyness_before = true;
 
-    static constexpr T min() noexcept { return T::fromBits(false, 1, T::kIntegerBit); }
-    static constexpr T max() noexcept { return T::fromBits(false, T::kMaxExponent - 1, ~0ULL); }
+    static constexpr T min() noexcept { return T::fromBits(false, 1, Bits::kIntegerBit); }
+    static constexpr T max() noexcept { return T::fromBits(false, Bits::kMaxExponent - 1, ~0ULL); }
     static constexpr T lowest() noexcept { return -max(); }
     static constexpr T epsilon() noexcept { return power(-63); }
     static constexpr T round_error() noexcept { return power(-1); }
     static constexpr T infinity() noexcept {
-        return T::fromBits(false, T::kMaxExponent, T::kIntegerBit);
+        return T::fromBits(false, Bits::kMaxExponent, Bits::kIntegerBit);
     }
     static constexpr T quiet_NaN() noexcept {
-        return T::fromBits(false, T::kMaxExponent, T::kIntegerBit | T::kQuietBit);
+        return T::fromBits(false, Bits::kMaxExponent, Bits::kIntegerBit | Bits::kQuietBit);
     }
     static constexpr T signaling_NaN() noexcept {
-        return T::fromBits(false, T::kMaxExponent, T::kIntegerBit | (T::kQuietBit >> 1));
+        return T::fromBits(false, Bits::kMaxExponent, Bits::kIntegerBit | (Bits::kQuietBit >> 1));
     }
     static constexpr T denorm_min() noexcept { return T::fromBits(false, 0, 1); }
 };
+
+#endif  // VELTRANO_PLATFORM_SOFTEXTENDED_H

@@ -17,6 +17,7 @@
 #include "platform/qt/scrollinview.h"
 #include "platform/qt/windowactivation.h"
 #include "platform/qt/windowplacement.h"
+#include "staff.h"
 
 TForm1* Form1 = nullptr;
 
@@ -42,14 +43,7 @@ void Staff::hire(std::unique_ptr<TArbeiter> worker) {
 
 Staff sampleStaff() {
     Staff s;
-    s.hire(std::make_unique<TZeitarbeiterUeberstunden>("Pelvo", 35.5_r48, 17.5_r48, 17.5_r48, 37.75_r48));
-    s.hire(std::make_unique<TFestarbeiter>("Rusna", 38_r48, 1553_r48, 40.5_r48));
-    s.hire(std::make_unique<TZeitFestarbeiterUeberstunden>("Tivok", 36_r48, 9.5_r48, 312.7_r48, 10.5_r48,
-                                                           36.5_r48));
-    s.hire(std::make_unique<TZeitFestarbeiterUeberstunden>("Gumel", 36_r48, 9.5_r48, 312.7_r48, 9.5_r48,
-                                                           39.5_r48));
-    s.hire(std::make_unique<TFestarbeiterUeberstunden>("Sorvi", 25_r48, 1471_r48, 56.43_r48, 28_r48));
-    s.hire(std::make_unique<TZeitarbeiterUeberstunden>("Nodka", 37.5_r48, 39.2_r48, 58.8_r48, 45_r48));
+    for (auto& worker : sampleWorkers()) s.hire(std::move(worker));
     return s;
 }
 

@@ -21,7 +21,8 @@ Real48 r48(const char* decimal) { return Real48::fromDecimal(decimal); }
 // Compare the six bytes, not the values: distinct encodings must not pass.
 ::testing::AssertionResult sameBytes(Real48 actual, Real48 expected) {
     if (actual.bytes() == expected.bytes()) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << describe(actual) << "\n   expected " << describe(expected);
+    return ::testing::AssertionFailure()
+           << describe(actual) << "\n   expected " << describe(expected);
 }
 
 // ---------------------------------------------------------------------------
@@ -31,10 +32,9 @@ struct ConstantCase {
     const char* name;
     const char* decimal;
     Bytes bytes;
-    const char* exact;  // the exact value of those bytes, 40 significant digits
+    const char* exact;  // the exact value of those bytes, all its digits
 };
 void PrintTo(const ConstantCase& c, std::ostream* os) { *os << c.name; }
-
 
 class DecimalConstant : public ::testing::TestWithParam<ConstantCase> {};
 
@@ -42,34 +42,43 @@ TEST_P(DecimalConstant, IsNearestRealWithExactValue) {
     const auto& c = GetParam();
     const Real48 r = r48(c.decimal);
     EXPECT_TRUE(sameBytes(r, r48(c.bytes)));
-    char text[80];
-    std::snprintf(text, sizeof text, "%.40Lg", static_cast<long double>(widen(r)));
-    EXPECT_EQ(std::string(text).substr(0, std::string(c.exact).size()), c.exact);
+    // 160 significant digits: more than any Real48 has (at most about 130).
+    char text[200];
+    std::snprintf(text, sizeof text, "%.160Lg", static_cast<long double>(widen(r)));
+    EXPECT_STREQ(text, c.exact);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, DecimalConstant,
     ::testing::Values(
         // inexact: the nearest of the two neighbours
-        ConstantCase{"r312_7", "312.7", {0x89, 0x9A, 0x99, 0x99, 0x59, 0x1C}, "312.700000000186264514923095703125"},
-        ConstantCase{"r56_43", "56.43", {0x86, 0x85, 0xEB, 0x51, 0xB8, 0x61}, "56.4299999999930150806903839111328125"},
-        ConstantCase{"r39_2", "39.2", {0x86, 0xCD, 0xCC, 0xCC, 0xCC, 0x1C}, "39.2000000000116415321826934814453125"},
-        ConstantCase{"r58_8", "58.8", {0x86, 0x33, 0x33, 0x33, 0x33, 0x6B}, "58.7999999999883584678173065185546875"},
+        ConstantCase{"inexact_312_7_rounds_up", "312.7", {0x89, 0x9A, 0x99, 0x99, 0x59, 0x1C}, "312.700000000186264514923095703125"},
+        ConstantCase{"inexact_56_43_rounds_down", "56.43", {0x86, 0x85, 0xEB, 0x51, 0xB8, 0x61}, "56.4299999999930150806903839111328125"},
+        ConstantCase{"inexact_39_2_rounds_up", "39.2", {0x86, 0xCD, 0xCC, 0xCC, 0xCC, 0x1C}, "39.2000000000116415321826934814453125"},
+        ConstantCase{"inexact_58_8_rounds_down", "58.8", {0x86, 0x33, 0x33, 0x33, 0x33, 0x6B}, "58.7999999999883584678173065185546875"},
         // exact
-        ConstantCase{"r35_5", "35.5", {0x86, 0, 0, 0, 0, 0x0E}, "35.5"},
-        ConstantCase{"r1553", "1553", {0x8B, 0, 0, 0, 0x20, 0x42}, "1553"},
-        ConstantCase{"r9_5", "9.5", {0x84, 0, 0, 0, 0, 0x18}, "9.5"},
-        ConstantCase{"negative", "-9.5", {0x84, 0, 0, 0, 0, 0x98}, "-9.5"},
+        ConstantCase{"exact_35_5", "35.5", {0x86, 0, 0, 0, 0, 0x0E}, "35.5"},
+        ConstantCase{"exact_integer_1553", "1553", {0x8B, 0, 0, 0, 0x20, 0x42}, "1553"},
+        ConstantCase{"exact_9_5", "9.5", {0x84, 0, 0, 0, 0, 0x18}, "9.5"},
+        ConstantCase{"negative_sets_the_sign_bit", "-9.5", {0x84, 0, 0, 0, 0, 0x98}, "-9.5"},
         ConstantCase{"exponent_form", "3.55e1", {0x86, 0, 0, 0, 0, 0x0E}, "35.5"},
         ConstantCase{"zero", "0.000", {0, 0, 0, 0, 0, 0}, "0"},
-        ConstantCase{"smallest", "2.938735877055718769921841343055614194546663891930218803771879265696043148636817932128906250e-39",
-                     {0x01, 0, 0, 0, 0, 0}, "2.938735877055718769921841343055614194547e-39"},
+        ConstantCase{"smallest_two_to_minus_128", "2.938735877055718769921841343055614194546663891930218803771879265696043148636817932128906250e-39",
+                     {0x01, 0, 0, 0, 0, 0}, "2.93873587705571876992184134305561419454666389193021880377187926569604314863681793212890625e-39"},
         ConstantCase{"below_range_is_zero", "1e-40", {0, 0, 0, 0, 0, 0}, "0"},
         // 1 + 2^-40 lies half-way between 1 and 1 + 2^-39: ties to even keeps 1
         ConstantCase{"tie_to_even", "1.0000000000009094947017729282379150390625", {0x81, 0, 0, 0, 0, 0}, "1"},
         // 1 + 3 * 2^-40 lies half-way too; the even neighbour is 1 + 2^-38
-        ConstantCase{"tie_to_even_up", "1.0000000000027284841053187847137451171875", {0x81, 2, 0, 0, 0, 0}, "1.000000000003637978807091712951660156"}),
+        ConstantCase{"tie_to_even_up", "1.0000000000027284841053187847137451171875", {0x81, 2, 0, 0, 0, 0}, "1.00000000000363797880709171295166015625"},
+        // 1.5 + 2^-40 lies half-way too, in the upper half of its binade,
+        // where the remainder of the division decides (above, the first
+        // dropped bit is a bit of the quotient): ties to even keeps 1.5
+        ConstantCase{"tie_to_even_upper_half_of_binade", "1.5000000000009094947017729282379150390625", {0x81, 0, 0, 0, 0, 0x40}, "1.5"},
+        // the zeros right after the point count: 0.05, not 0.5
+        ConstantCase{"below_a_tenth", "0.05", {0x7C, 0xCD, 0xCC, 0xCC, 0xCC, 0x4C}, "0.05000000000001136868377216160297393798828125"}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(DecimalConstant, LiteralMatchesParsedText) {
     EXPECT_TRUE(sameBytes(56.43_r48, r48("56.43")));
@@ -102,7 +111,6 @@ struct NarrowCase {
 };
 void PrintTo(const NarrowCase& c, std::ostream* os) { *os << c.name; }
 
-
 class Narrow : public ::testing::TestWithParam<NarrowCase> {};
 
 TEST_P(Narrow, RoundsByBit23) {
@@ -112,6 +120,7 @@ TEST_P(Narrow, RoundsByBit23) {
 
 constexpr int kOne = kExtendedOne;
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, Narrow,
     ::testing::Values(
@@ -138,6 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
         NarrowCase{"pseudo_denormal", ext(false, 0, 0x8000000000000000ULL), {0, 0, 0, 0, 0, 0}},
         NarrowCase{"pseudo_denormal_all_ones", ext(true, 0, 0xFFFFFFFFFFFFFFFFULL), {0, 0, 0, 0, 0, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 class NarrowOverflow : public ::testing::TestWithParam<EncodingCase> {};
 
@@ -145,6 +155,7 @@ TEST_P(NarrowOverflow, RaisesEOverflow) {
     EXPECT_THROW(narrow(GetParam().value), EOverflow) << describeExtended(GetParam().value);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     AboveRange, NarrowOverflow,
     ::testing::Values(
@@ -154,6 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
         EncodingCase{"rounds_up_past_largest", ext(false, kOne + 126, 0xFFFFFFFFFF800000ULL)},
         EncodingCase{"extended_largest", ext(true, 0x7FFE, 0xFFFFFFFFFFFFFFFFULL)}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P(NoOrdinaryNumber, NarrowOverflow, ::testing::ValuesIn(kRefusedEncodings),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -170,17 +182,23 @@ TEST(NarrowOverflow, SaysFloatingPointOverflow) {
 TEST(Widen, RoundTripsEveryFieldPattern) {
     // Exponents at both edges and inside, fractions zero, lowest bit, all ones, mixed.
     const int exponents[] = {1, 2, 128, 129, 130, 254, 255};
-    const unsigned long long fractions[] = {0, 1, 0x7FFFFFFFFFULL, 0x4000000000ULL, 0x2AAAAAAAAAULL, 0x123456789ULL};
+    const unsigned long long fractions[] = {
+        0, 1, 0x7FFFFFFFFFULL, 0x4000000000ULL, 0x2AAAAAAAAAULL, 0x123456789ULL};
     for (int e : exponents) {
         for (auto f : fractions) {
             for (bool neg : {false, true}) {
-                Bytes b{static_cast<std::uint8_t>(e), static_cast<std::uint8_t>(f), static_cast<std::uint8_t>(f >> 8),
-                        static_cast<std::uint8_t>(f >> 16), static_cast<std::uint8_t>(f >> 24),
+                Bytes b{static_cast<std::uint8_t>(e),
+                        static_cast<std::uint8_t>(f),
+                        static_cast<std::uint8_t>(f >> 8),
+                        static_cast<std::uint8_t>(f >> 16),
+                        static_cast<std::uint8_t>(f >> 24),
                         static_cast<std::uint8_t>((f >> 32) | (neg ? 0x80 : 0))};
                 const Real48 r = r48(b);
                 const Extended w = widen(r);
-                EXPECT_EQ(static_cast<long double>(w),
-                          (neg ? -1 : 1) * std::ldexp(1.0L + std::ldexp(static_cast<long double>(f), -39), e - 129))
+                EXPECT_EQ(
+                    static_cast<long double>(w),
+                    (neg ? -1 : 1) *
+                        std::ldexp(1.0L + std::ldexp(static_cast<long double>(f), -39), e - 129))
                     << describe(r);
                 EXPECT_TRUE(sameBytes(narrow(w), r));
             }
@@ -222,7 +240,6 @@ struct PayCase {
 };
 void PrintTo(const PayCase& c, std::ostream* os) { *os << c.name; }
 
-
 class Pay : public ::testing::TestWithParam<PayCase> {};
 
 TEST_P(Pay, IsExactToTheLastBit) {
@@ -237,6 +254,7 @@ std::shared_ptr<const TArbeiter> make(const char* name, A... a) {
     return std::make_shared<W>(name, r48(a)...);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, Pay,
     ::testing::Values(
@@ -262,6 +280,7 @@ INSTANTIATE_TEST_SUITE_P(
         // inputs are taken as they are
         PayCase{"negative_hours", make<TZeitarbeiter>("Z", "37.5", "10", "-2"), "-20"}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(Pay, OverflowPropagatesOutOfGehalt) {
     const TZeitarbeiter huge("Z", r48("1e38"), r48("1e38"), r48("1e38"));

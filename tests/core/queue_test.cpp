@@ -2,17 +2,27 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-// An element carrying a label and a reference to a payload it does not own;
-// it records its destruction in a log.
-struct Payload {
-    bool alive = true;
+// What an element carries without owning it, as a queue element of the window
+// carries its worker; it records its destruction in a log.
+class Payload {
+  public:
+    Payload(std::string label, std::vector<std::string>* log)
+        : label_(std::move(label)), log_(log) {}
+    ~Payload() { log_->push_back(label_); }
+
+  private:
+    std::string label_;
+    std::vector<std::string>* log_;
 };
 
+// An element carrying a label and a payload; it records its destruction in a
+// log.
 class Labelled : public TElement {
   public:
     Labelled(std::string label, std::vector<std::string>* log, Payload* payload = nullptr)
@@ -82,18 +92,20 @@ TEST_F(QueueTest, AppendAfterEmptyingMakesHeadAndTail) {
 }
 
 TEST_F(QueueTest, RemovingAnElementLeavesItsPayloadAlone) {
-    Payload worker;
-    append("A", &worker);
+    auto worker = std::make_unique<Payload>("worker", &destroyed);
+    append("A", worker.get());
     queue.RemoveFirst();
-    EXPECT_EQ(destroyed, std::vector<std::string>{"A"});
-    EXPECT_TRUE(worker.alive);
+    ASSERT_EQ(destroyed, std::vector<std::string>{"A"}) << "the payload went with its element";
+    worker.reset();  // its owner releases it, later
+    EXPECT_EQ(destroyed, (std::vector<std::string>{"A", "worker"}));
 }
 
 TEST(Queue, DestructionReleasesWhatIsLeftInOrder) {
     std::vector<std::string> destroyed;
     {
         TQueue queue;
-        for (const char* l : {"A", "B", "C"}) queue.Append(std::make_unique<Labelled>(l, &destroyed));
+        for (const char* l : {"A", "B", "C"})
+            queue.Append(std::make_unique<Labelled>(l, &destroyed));
         queue.RemoveFirst();
     }
     EXPECT_EQ(destroyed, (std::vector<std::string>{"A", "B", "C"}));

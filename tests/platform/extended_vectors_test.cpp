@@ -10,28 +10,23 @@
 #include "payroll.h"
 #include "platform/exceptions.h"
 #include "platform/floattext.h"
-#include "support/extended_hex.h"
+#include "support/hex.h"
 #include "support/vector_format.h"
 
 namespace {
 
 Extended ext(const std::string& text) {
-    const auto raw = parseHex(text);
+    const auto raw = parseExtendedHex(text);
     if (!raw) throw std::runtime_error("not an extended value: " + text);
-    return platform::ExtendedBits{(raw->signExponent & 0x8000) != 0,
-                                  static_cast<std::uint16_t>(raw->signExponent & 0x7FFF), raw->significand}
-        .value();
+    return raw->value();
 }
 
-std::string hex(Extended x) {
-    const auto b = platform::ExtendedBits::of(x);
-    return toHex(RawExtended{static_cast<std::uint16_t>((b.negative ? 0x8000 : 0) | b.exponent), b.significand});
-}
+std::string hexOf(Extended x) { return hex(platform::ExtendedBits::of(x)); }
 
 Real48 r48(const std::string& text) {
-    const auto r = parseR48Hex(text);
-    if (!r) throw std::runtime_error("not a Real48: " + text);
-    return *r;
+    const auto bytes = parseHexBytes<6>(text);
+    if (!bytes) throw std::runtime_error("not a Real48: " + text);
+    return Real48::fromBytes(*bytes);
 }
 
 // The result that this build computes for one line, in the line's notation.
@@ -40,7 +35,7 @@ std::string compute(std::istringstream& in, const std::string& kind, std::string
     if (kind == "add" || kind == "sub" || kind == "mul") {
         in >> a >> b >> expected;
         const Extended x = ext(a), y = ext(b);
-        return hex(kind == "add" ? x + y : kind == "sub" ? x - y : x * y);
+        return hexOf(kind == "add" ? x + y : kind == "sub" ? x - y : x * y);
     }
     if (kind == "cmp") {
         in >> a >> b >> expected;
@@ -50,7 +45,7 @@ std::string compute(std::istringstream& in, const std::string& kind, std::string
     if (kind == "int") {
         std::int64_t n;
         in >> n >> expected;
-        return hex(Extended(n));
+        return hexOf(Extended(n));
     }
     if (kind == "round") {
         in >> a >> expected;
@@ -60,8 +55,10 @@ std::string compute(std::istringstream& in, const std::string& kind, std::string
         std::string v[5], results[5];
         for (auto& s : v) in >> s;
         for (auto& s : results) in >> s;
-        const Real48 soll = r48(v[0]), lohn = r48(v[1]), fest = r48(v[2]), ueber = r48(v[3]), stunden = r48(v[4]);
-        expected = results[0] + ' ' + results[1] + ' ' + results[2] + ' ' + results[3] + ' ' + results[4];
+        const Real48 soll = r48(v[0]), lohn = r48(v[1]), fest = r48(v[2]), ueber = r48(v[3]),
+                     stunden = r48(v[4]);
+        expected =
+            results[0] + ' ' + results[1] + ' ' + results[2] + ' ' + results[3] + ' ' + results[4];
         return payField(TZeitarbeiter("", soll, lohn, stunden)) + ' ' +
                payField(TZeitFestarbeiter("", soll, lohn, fest, stunden)) + ' ' +
                payField(TZeitarbeiterUeberstunden("", soll, lohn, ueber, stunden)) + ' ' +

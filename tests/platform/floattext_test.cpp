@@ -22,7 +22,6 @@ struct TextCase {
 };
 void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 
-
 class PayText : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(PayText, MatchesDigitsAndForm) {
@@ -33,6 +32,7 @@ TEST_P(PayText, MatchesDigitsAndForm) {
 
 Extended real(const char* decimal) { return widen(Real48::fromDecimal(decimal)); }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, PayText,
     ::testing::Values(
@@ -42,8 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"whole_number", Extended(1553.0L), "1553", "1553"},
         TextCase{"whole_with_zeros", Extended(1000.0L), "1000", "1000"},
         // the six-byte error shows in 15 digits
-        TextCase{"tivok", real("659.950000000186264514923095703125"), "659.950000000186", "659,950000000186"},
-        TextCase{"sorvi", real("1640.289999999105930328369140625"), "1640.28999999911", "1640,28999999911"},
+        TextCase{"six_byte_error_above_shows", real("659.950000000186264514923095703125"), "659.950000000186", "659,950000000186"},
+        TextCase{"six_byte_error_below_shows", real("1640.289999999105930328369140625"), "1640.28999999911", "1640,28999999911"},
         // N = 283105134440958500 after scaling: the 16th digit 5 rounds up,
         // where exact rounding of ...958499908... would round down
         TextCase{"double_rounding", real("2831.05134440958499908447265625"), "2831.05134440959", "2831,05134440959"},
@@ -70,15 +70,18 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"pseudo_denormal_all_ones", extendedOf(true, 0, 0xFFFFFFFFFFFFFFFFULL), "-6.72420628622419E-4932", "-6,72420628622419E-4932"},
         TextCase{"extended_largest", std::numeric_limits<Extended>::max(), "1.18973149535723E4932", "1,18973149535723E4932"}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(PayText, SeparatorIsTakenAsGiven) {
-    EXPECT_EQ(floatToText(Extended(660.625L), "\xD9\xAB"), "660\xD9\xAB" "625");  // Arabic decimal separator
+    EXPECT_EQ(floatToText(Extended(660.625L), "\xD9\xAB"), "660\xD9\xAB"
+                                                           "625");  // Arabic decimal separator
 }
 
 class PayTextRefuses : public ::testing::TestWithParam<EncodingCase> {};
 
 TEST_P(PayTextRefuses, RaisesEOverflow) {
-    EXPECT_THROW(floatToText(GetParam().value, "."), platform::EOverflow) << describeExtended(GetParam().value);
+    EXPECT_THROW(floatToText(GetParam().value, "."), platform::EOverflow)
+        << describeExtended(GetParam().value);
 }
 
 INSTANTIATE_TEST_SUITE_P(NoOrdinaryNumber, PayTextRefuses, ::testing::ValuesIn(kRefusedEncodings),

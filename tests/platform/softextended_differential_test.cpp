@@ -1,15 +1,16 @@
 // The software extended type against the x87 hardware on random operands
 // (support/extended_random.h), bit for bit. VELTRANO_SOFT_CASES sets the number
 // of cases per operation (default 10^7), VELTRANO_SOFT_SEED the seed; a
-// failure prints the operands in hex.
+// failure prints the operands in the hex of support/hex.h.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 
 #include "platform/softextended.h"
-#include "support/run_settings.h"
 #include "support/extended_random.h"
+#include "support/hex.h"
+#include "support/run_settings.h"
 
 using platform::SoftExtended;
 
@@ -27,11 +28,13 @@ class Differential : public ::testing::Test {
     void checkOperation(const char* name, Pairs next, Op op) {
         for (long i = 0; i < caseCount(); ++i) {
             const auto [a, b] = next(source);
-            const RawExtended soft = rawOf(op(fromRaw<SoftExtended>(a), fromRaw<SoftExtended>(b)));
-            const RawExtended hard = rawOf(op(fromRaw<long double>(a), fromRaw<long double>(b)));
+            const platform::ExtendedBits soft =
+                rawOf(op(fromRaw<SoftExtended>(a), fromRaw<SoftExtended>(b)));
+            const platform::ExtendedBits hard =
+                rawOf(op(fromRaw<long double>(a), fromRaw<long double>(b)));
             if (soft != hard) {
-                FAIL() << toHex(a) << ' ' << name << ' ' << toHex(b) << ": " << toHex(soft) << ", hardware "
-                       << toHex(hard) << " (case " << i << ")";
+                FAIL() << hex(a) << ' ' << name << ' ' << hex(b) << ": " << hex(soft)
+                       << ", hardware " << hex(hard) << " (case " << i << ")";
             }
         }
     }
@@ -61,11 +64,12 @@ TEST_F(Differential, Compare) {
         const long double ha = fromRaw<long double>(a), hb = fromRaw<long double>(b);
         // the six relations as six bits
         const auto relations = [](auto x, auto y) {
-            return (x == y) | (x != y) << 1 | (x < y) << 2 | (x <= y) << 3 | (x > y) << 4 | (x >= y) << 5;
+            return (x == y) | (x != y) << 1 | (x < y) << 2 | (x <= y) << 3 | (x > y) << 4 |
+                   (x >= y) << 5;
         };
         const int soft = relations(sa, sb), hard = relations(ha, hb);
         if (soft != hard) {
-            FAIL() << toHex(a) << " vs " << toHex(b) << ": relations " << soft << ", hardware " << hard
+            FAIL() << hex(a) << " vs " << hex(b) << ": relations " << soft << ", hardware " << hard
                    << " (case " << i << ")";
         }
     }
@@ -79,11 +83,12 @@ TEST_F(Differential, IntegerConversions) {
             rawOf(SoftExtended(u)) != rawOf(static_cast<long double>(u))) {
             FAIL() << "from " << n << " or " << u << " (case " << i << ")";
         }
-        const RawExtended x = source.nearInteger();
+        const platform::ExtendedBits x = source.nearInteger();
         const std::int64_t soft = platform::roundToInteger(fromRaw<SoftExtended>(x));
         const std::int64_t hard = std::llrint(fromRaw<long double>(x));
         if (soft != hard) {
-            FAIL() << "round " << toHex(x) << ": " << soft << ", hardware " << hard << " (case " << i << ")";
+            FAIL() << "round " << hex(x) << ": " << soft << ", hardware " << hard << " (case " << i
+                   << ")";
         }
     }
 }

@@ -1,7 +1,9 @@
 // The software extended type on the cases where the 80-bit format decides
 // something: ties, carries, cancellation, the ends of the exponent range and
-// the special encodings. Where long double is the 80-bit format the same rows
-// run on the hardware too, which is where the expected bits come from.
+// the special encodings. Where long double is the 80-bit format every table
+// runs on the hardware too (the tests named Hardware beside Software), which
+// is where the expected bits come from. Values are written in the hex of
+// support/hex.h.
 #include "platform/softextended.h"
 
 #include <gtest/gtest.h>
@@ -9,23 +11,32 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
+#include <variant>
 
-#include "support/extended_hex.h"
+#include "support/hex.h"
+#include "support/printers.h"
+#include "support/raw_extended.h"
 
 using platform::SoftExtended;
 
 namespace {
 
-RawExtended hex(const char* text) { return *parseHex(text); }
+// A value of type X from its raw fields written in hex.
+template <typename X> X fromHex(const char* text) { return fromRaw<X>(*parseExtendedHex(text)); }
 
-template <typename X>
-std::int64_t roundToInt(X x) {
+// The raw fields of x in hex.
+template <typename X> std::string hexOf(X x) { return hex(rawOf(x)); }
+
+template <typename X> std::int64_t roundToInt(X x) {
     if constexpr (std::is_same_v<X, SoftExtended>) {
         return platform::roundToInteger(x);
     } else {
         return std::llrint(x);
     }
 }
+
+const auto kRowName = [](const auto& info) { return std::string(info.param.name); };
 
 // ---------------------------------------------------------------------------
 // Operations: a op b, bit for bit.
@@ -37,7 +48,11 @@ struct OperationCase {
     const char* b;
     const char* expected;
 };
+void PrintTo(const OperationCase& c, std::ostream* os) {
+    *os << c.a << ' ' << c.op << ' ' << c.b << " = " << c.expected;
+}
 
+// clang-format off
 const OperationCase kOperations[] = {
     // sums: 1 + 2^-64 is half an ulp of 1 and ties to even (stays 1); with
     // an odd last bit the tie goes up
@@ -91,25 +106,23 @@ const OperationCase kOperations[] = {
     {"larger_significand_wins", '*', "FFFF:C000000000000002", "7FFF:C000000000000001", "FFFF:C000000000000002"},
     {"equal_significands_give_positive", '-', "FFFF:C000000000000001", "7FFF:C000000000000001", "7FFF:C000000000000001"},
 };
+// clang-format on
 
-template <typename X>
-class Operations : public ::testing::Test {};
-
-#if VELTRANO_HARDWARE_EXTENDED
-using Types = ::testing::Types<SoftExtended, long double>;
-#else
-using Types = ::testing::Types<SoftExtended>;
-#endif
-TYPED_TEST_SUITE(Operations, Types);
-
-TYPED_TEST(Operations, GiveTheBitsOfTheTable) {
-    using X = TypeParam;
-    for (const auto& c : kOperations) {
-        const X a = fromRaw<X>(hex(c.a)), b = fromRaw<X>(hex(c.b));
+class Operation : public ::testing::TestWithParam<OperationCase> {
+  protected:
+    template <typename X> static void check(const OperationCase& c) {
+        const X a = fromHex<X>(c.a), b = fromHex<X>(c.b);
         const X r = c.op == '+' ? a + b : c.op == '-' ? a - b : a * b;
-        EXPECT_EQ(toHex(rawOf(r)), c.expected) << c.name;
+        EXPECT_EQ(hexOf(r), c.expected) << c.a << ' ' << c.op << ' ' << c.b;
     }
-}
+};
+
+TEST_P(Operation, Software) { check<SoftExtended>(GetParam()); }
+#if VELTRANO_HARDWARE_EXTENDED
+TEST_P(Operation, Hardware) { check<long double>(GetParam()); }
+#endif
+
+INSTANTIATE_TEST_SUITE_P(Table, Operation, ::testing::ValuesIn(kOperations), kRowName);
 
 // ---------------------------------------------------------------------------
 // Comparisons.
@@ -120,7 +133,9 @@ struct CompareCase {
     const char* b;
     std::partial_ordering expected;
 };
+void PrintTo(const CompareCase& c, std::ostream* os) { *os << c.a << " vs " << c.b; }
 
+// clang-format off
 const CompareCase kComparisons[] = {
     {"zeros_of_either_sign_are_equal", "8000:0000000000000000", "0000:0000000000000000", std::partial_ordering::equivalent},
     {"negative_below_positive", "BFFF:8000000000000000", "0000:0000000000000001", std::partial_ordering::less},
@@ -134,112 +149,195 @@ const CompareCase kComparisons[] = {
     {"nan_is_unordered", "7FFF:C000000000000000", "7FFF:C000000000000000", std::partial_ordering::unordered},
     {"unnormal_is_unordered", "3FFF:4000000000000000", "3FFF:4000000000000000", std::partial_ordering::unordered},
 };
+// clang-format on
 
-template <typename X>
-class Comparisons : public ::testing::Test {};
-TYPED_TEST_SUITE(Comparisons, Types);
-
-TYPED_TEST(Comparisons, FollowTheValues) {
-    using X = TypeParam;
-    for (const auto& c : kComparisons) {
-        const X a = fromRaw<X>(hex(c.a)), b = fromRaw<X>(hex(c.b));
+// All six relations, and one with the operands swapped.
+class Comparison : public ::testing::TestWithParam<CompareCase> {
+  protected:
+    template <typename X> static void check(const CompareCase& c) {
+        const X a = fromHex<X>(c.a), b = fromHex<X>(c.b);
         const auto o = c.expected;
-        EXPECT_EQ(a == b, o == 0) << c.name;
-        EXPECT_EQ(a != b, !(o == 0)) << c.name;
-        EXPECT_EQ(a < b, o < 0) << c.name;
-        EXPECT_EQ(a <= b, o <= 0) << c.name;
-        EXPECT_EQ(a > b, o > 0) << c.name;
-        EXPECT_EQ(a >= b, o >= 0) << c.name;
-        EXPECT_EQ(b < a, o > 0) << c.name;
+        EXPECT_EQ(a == b, o == 0);
+        EXPECT_EQ(a != b, !(o == 0));
+        EXPECT_EQ(a < b, o < 0);
+        EXPECT_EQ(a <= b, o <= 0);
+        EXPECT_EQ(a > b, o > 0);
+        EXPECT_EQ(a >= b, o >= 0);
+        EXPECT_EQ(b<a, o> 0);
     }
-}
+};
+
+TEST_P(Comparison, Software) { check<SoftExtended>(GetParam()); }
+#if VELTRANO_HARDWARE_EXTENDED
+TEST_P(Comparison, Hardware) { check<long double>(GetParam()); }
+#endif
+
+INSTANTIATE_TEST_SUITE_P(Table, Comparison, ::testing::ValuesIn(kComparisons), kRowName);
 
 // ---------------------------------------------------------------------------
 // Integers.
 
-template <typename X>
-class Integers : public ::testing::Test {};
-TYPED_TEST_SUITE(Integers, Types);
+struct FromIntegerCase {
+    const char* name;
+    std::variant<std::int64_t, std::uint64_t> n;
+    const char* expected;
+};
+void PrintTo(const FromIntegerCase& c, std::ostream* os) { *os << c.name; }
 
-TYPED_TEST(Integers, ConvertExactly) {
-    using X = TypeParam;
-    const struct {
-        X value;
-        const char* expected;
-    } cases[] = {
-        {X(0), "0000:0000000000000000"},
-        {X(-1), "BFFF:8000000000000000"},
-        {X(std::numeric_limits<std::int64_t>::max()), "403D:FFFFFFFFFFFFFFFE"},
-        {X(std::numeric_limits<std::int64_t>::min()), "C03E:8000000000000000"},
-        {X(std::numeric_limits<std::uint64_t>::max()), "403E:FFFFFFFFFFFFFFFF"},
-        {X(1553), "4009:C220000000000000"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(toHex(rawOf(c.value)), c.expected);
-}
+const FromIntegerCase kFromIntegers[] = {
+    {"zero_is_plus_zero", std::int64_t{0}, "0000:0000000000000000"},
+    {"minus_one", std::int64_t{-1}, "BFFF:8000000000000000"},
+    {"largest_int64", std::numeric_limits<std::int64_t>::max(), "403D:FFFFFFFFFFFFFFFE"},
+    {"smallest_int64", std::numeric_limits<std::int64_t>::min(), "C03E:8000000000000000"},
+    {"largest_uint64_needs_all_64_bits", std::numeric_limits<std::uint64_t>::max(),
+     "403E:FFFFFFFFFFFFFFFF"},
+    {"few_bits", std::int64_t{1553}, "4009:C220000000000000"},
+};
 
-TYPED_TEST(Integers, RoundToNearestWithTiesToEven) {
-    using X = TypeParam;
-    constexpr std::int64_t kIndefinite = std::numeric_limits<std::int64_t>::min();
-    const struct {
-        const char* value;
-        std::int64_t expected;
-    } cases[] = {
-        {"4000:A000000000000000", 2},              // 2.5
-        {"4000:E000000000000000", 4},              // 3.5
-        {"C000:A000000000000000", -2},             // -2.5
-        {"3FFE:8000000000000000", 0},              // 0.5
-        {"3FFE:8000000000000001", 1},              // just above 0.5
-        {"BFFE:FFFFFFFFFFFFFFFF", -1},             // just inside -1
-        {"0000:0000000000000001", 0},              // denormal
-        {"403D:FFFFFFFFFFFFFFFE", std::numeric_limits<std::int64_t>::max()},
-        {"403D:FFFFFFFFFFFFFFFF", kIndefinite},    // 2^63 - 0.5 rounds to 2^63
-        {"C03E:8000000000000000", kIndefinite},    // -2^63, which is INT64_MIN too
-        {"403E:8000000000000000", kIndefinite},    // 2^63
-        {"7FFF:8000000000000000", kIndefinite},    // infinity
-        {"7FFF:C000000000000000", kIndefinite},    // NaN
-        {"3FFF:4000000000000000", kIndefinite},    // unnormal
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(roundToInt(fromRaw<X>(hex(c.value))), c.expected) << c.value;
+class FromInteger : public ::testing::TestWithParam<FromIntegerCase> {
+  protected:
+    template <typename X> static void check(const FromIntegerCase& c) {
+        EXPECT_EQ(std::visit([](auto n) { return hexOf(X(n)); }, c.n), c.expected);
     }
-}
+};
+
+TEST_P(FromInteger, Software) { check<SoftExtended>(GetParam()); }
+#if VELTRANO_HARDWARE_EXTENDED
+TEST_P(FromInteger, Hardware) { check<long double>(GetParam()); }
+#endif
+
+INSTANTIATE_TEST_SUITE_P(Table, FromInteger, ::testing::ValuesIn(kFromIntegers), kRowName);
+
+constexpr std::int64_t kIndefinite = std::numeric_limits<std::int64_t>::min();
+
+struct RoundCase {
+    const char* name;
+    const char* value;
+    std::int64_t expected;
+};
+void PrintTo(const RoundCase& c, std::ostream* os) { *os << c.value << " -> " << c.expected; }
+
+// To nearest with ties to even; INT64_MIN (the x87 "integer indefinite") out of range.
+const RoundCase kRoundings[] = {
+    {"two_and_a_half_to_even_two", "4000:A000000000000000", 2},
+    {"three_and_a_half_to_even_four", "4000:E000000000000000", 4},
+    {"minus_two_and_a_half_to_even", "C000:A000000000000000", -2},
+    {"half_to_even_zero", "3FFE:8000000000000000", 0},
+    {"just_above_half_to_one", "3FFE:8000000000000001", 1},
+    {"just_inside_minus_one_to_minus_one", "BFFE:FFFFFFFFFFFFFFFF", -1},
+    {"denormal_to_zero", "0000:0000000000000001", 0},
+    {"largest_int64", "403D:FFFFFFFFFFFFFFFE", std::numeric_limits<std::int64_t>::max()},
+    {"rounding_up_to_two_to_63_is_indefinite", "403D:FFFFFFFFFFFFFFFF", kIndefinite},  // 2^63 - 0.5
+    {"minus_two_to_63_is_int64_min", "C03E:8000000000000000", kIndefinite},
+    {"two_to_63_is_indefinite", "403E:8000000000000000", kIndefinite},
+    {"infinity_is_indefinite", "7FFF:8000000000000000", kIndefinite},
+    {"nan_is_indefinite", "7FFF:C000000000000000", kIndefinite},
+    {"unnormal_is_indefinite", "3FFF:4000000000000000", kIndefinite},
+};
+
+class RoundToInteger : public ::testing::TestWithParam<RoundCase> {
+  protected:
+    template <typename X> static void check(const RoundCase& c) {
+        EXPECT_EQ(roundToInt(fromHex<X>(c.value)), c.expected) << c.value;
+    }
+};
+
+TEST_P(RoundToInteger, Software) { check<SoftExtended>(GetParam()); }
+#if VELTRANO_HARDWARE_EXTENDED
+TEST_P(RoundToInteger, Hardware) { check<long double>(GetParam()); }
+#endif
+
+INSTANTIATE_TEST_SUITE_P(Table, RoundToInteger, ::testing::ValuesIn(kRoundings), kRowName);
 
 // ---------------------------------------------------------------------------
 // long double.
 
-TEST(LongDouble, ConvertsBothWays) {
-#if VELTRANO_HARDWARE_EXTENDED  // the same bits
-    for (const char* text : {"3FFF:8000000000000001", "0000:0000000000000001", "FFFF:C000000000001234",
-                             "7FFF:8000000000000001", "3FFF:4000000000000000", "8000:0000000000000000"}) {
-        const long double x = fromRaw<long double>(hex(text));
-        EXPECT_EQ(toHex(rawOf(SoftExtended(x))), text);
-        EXPECT_EQ(toHex(rawOf(static_cast<long double>(fromRaw<SoftExtended>(hex(text))))), text);
-    }
-#else  // a wider long double: rounded to nearest, ties to even, on the way in; exact on the way out
-    const long double one = 1.0L, ulp = std::ldexp(1.0L, -63), half = std::ldexp(1.0L, -64);
-    EXPECT_EQ(toHex(rawOf(SoftExtended(one + half))), "3FFF:8000000000000000");
-    EXPECT_EQ(toHex(rawOf(SoftExtended(one + ulp + half))), "3FFF:8000000000000002");
-    EXPECT_EQ(toHex(rawOf(SoftExtended(-(one + half + std::ldexp(1.0L, -100))))), "BFFF:8000000000000001");
-    EXPECT_EQ(toHex(rawOf(SoftExtended(std::ldexp(1.0L, -16445)))), "0000:0000000000000001");
-    EXPECT_EQ(toHex(rawOf(SoftExtended(std::ldexp(1.0L, -16446)))), "0000:0000000000000000");
-    EXPECT_EQ(toHex(rawOf(SoftExtended(std::numeric_limits<long double>::max()))), "7FFF:8000000000000000");
-    EXPECT_EQ(toHex(rawOf(SoftExtended(-0.0L))), "8000:0000000000000000");
-    for (const char* text : {"3FFF:8000000000000001", "0000:0000000000000001", "C03E:FFFFFFFFFFFFFFFF",
-                             "7FFE:FFFFFFFFFFFFFFFF"}) {
-        const SoftExtended x = fromRaw<SoftExtended>(hex(text));
-        EXPECT_EQ(toHex(rawOf(SoftExtended(static_cast<long double>(x)))), text);
-    }
-    EXPECT_TRUE(std::isnan(static_cast<long double>(std::numeric_limits<SoftExtended>::quiet_NaN())));
-#endif
+struct EncodingText {
+    const char* name;
+    const char* value;
+};
+void PrintTo(const EncodingText& c, std::ostream* os) { *os << c.value; }
+
+#if VELTRANO_HARDWARE_EXTENDED
+// The same ten bytes both ways, whatever the class of the encoding.
+const EncodingText kLongDoubleRoundTrips[] = {
+    {"normal", "3FFF:8000000000000001"},
+    {"denormal", "0000:0000000000000001"},
+    {"quiet_nan_with_payload", "FFFF:C000000000001234"},
+    {"signalling_nan", "7FFF:8000000000000001"},
+    {"unnormal", "3FFF:4000000000000000"},
+    {"minus_zero", "8000:0000000000000000"},
+};
+
+class LongDoubleRoundTrip : public ::testing::TestWithParam<EncodingText> {};
+
+TEST_P(LongDoubleRoundTrip, KeepsTheBits) {
+    const char* text = GetParam().value;
+    EXPECT_EQ(hexOf(SoftExtended(fromHex<long double>(text))), text);
+    EXPECT_EQ(hexOf(static_cast<long double>(fromHex<SoftExtended>(text))), text);
 }
+#else
+// A wider long double: rounded to nearest, ties to even, on the way in.
+struct FromLongDoubleCase {
+    const char* name;
+    long double value;
+    const char* expected;
+};
+void PrintTo(const FromLongDoubleCase& c, std::ostream* os) { *os << c.name; }
+
+const long double kOne = 1.0L, kUlp = std::ldexp(1.0L, -63), kHalfUlp = std::ldexp(1.0L, -64);
+
+const FromLongDoubleCase kFromLongDoubles[] = {
+    {"tie_stays_even", kOne + kHalfUlp, "3FFF:8000000000000000"},
+    {"tie_rounds_up_to_even", kOne + kUlp + kHalfUlp, "3FFF:8000000000000002"},
+    {"above_tie_rounds_up_negative", -(kOne + kHalfUlp + std::ldexp(1.0L, -100)),
+     "BFFF:8000000000000001"},
+    {"smallest_denormal", std::ldexp(1.0L, -16445), "0000:0000000000000001"},
+    {"half_of_smallest_denormal_ties_to_zero", std::ldexp(1.0L, -16446), "0000:0000000000000000"},
+    {"beyond_the_range_is_infinity", std::numeric_limits<long double>::max(),
+     "7FFF:8000000000000000"},
+    {"minus_zero", -0.0L, "8000:0000000000000000"},
+};
+
+class FromLongDouble : public ::testing::TestWithParam<FromLongDoubleCase> {};
+
+TEST_P(FromLongDouble, RoundsToNearestEven) {
+    EXPECT_EQ(hexOf(SoftExtended(GetParam().value)), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FromLongDouble, ::testing::ValuesIn(kFromLongDoubles), kRowName);
+
+// Exact on the way out, so back in gives the same bits.
+const EncodingText kLongDoubleRoundTrips[] = {
+    {"normal", "3FFF:8000000000000001"},
+    {"denormal", "0000:0000000000000001"},
+    {"all_ones_negative", "C03E:FFFFFFFFFFFFFFFF"},
+    {"largest", "7FFE:FFFFFFFFFFFFFFFF"},
+};
+
+class LongDoubleRoundTrip : public ::testing::TestWithParam<EncodingText> {};
+
+TEST_P(LongDoubleRoundTrip, KeepsTheBits) {
+    const char* text = GetParam().value;
+    EXPECT_EQ(hexOf(SoftExtended(static_cast<long double>(fromHex<SoftExtended>(text)))), text);
+}
+
+TEST(LongDouble, NaNStaysNaN) {
+    EXPECT_TRUE(
+        std::isnan(static_cast<long double>(std::numeric_limits<SoftExtended>::quiet_NaN())));
+}
+#endif
+
+INSTANTIATE_TEST_SUITE_P(Table, LongDoubleRoundTrip, ::testing::ValuesIn(kLongDoubleRoundTrips),
+                         kRowName);
 
 TEST(Limits, DescribeTheFormat) {
     using L = std::numeric_limits<SoftExtended>;
-    EXPECT_EQ(toHex(rawOf(L::max())), "7FFE:FFFFFFFFFFFFFFFF");
-    EXPECT_EQ(toHex(rawOf(L::min())), "0001:8000000000000000");
-    EXPECT_EQ(toHex(rawOf(L::denorm_min())), "0000:0000000000000001");
-    EXPECT_EQ(toHex(rawOf(L::epsilon())), "3FC0:8000000000000000");
-    EXPECT_EQ(toHex(rawOf(L::lowest())), "FFFE:FFFFFFFFFFFFFFFF");
+    EXPECT_EQ(hexOf(L::max()), "7FFE:FFFFFFFFFFFFFFFF");
+    EXPECT_EQ(hexOf(L::min()), "0001:8000000000000000");
+    EXPECT_EQ(hexOf(L::denorm_min()), "0000:0000000000000001");
+    EXPECT_EQ(hexOf(L::epsilon()), "3FC0:8000000000000000");
+    EXPECT_EQ(hexOf(L::lowest()), "FFFE:FFFFFFFFFFFFFFFF");
 #if VELTRANO_HARDWARE_EXTENDED
     using H = std::numeric_limits<long double>;
     EXPECT_EQ(rawOf(L::infinity()), rawOf(H::infinity()));
@@ -257,25 +355,30 @@ TEST(Limits, DescribeTheFormat) {
 // against the long double literals that the hardware type uses.
 
 #if VELTRANO_HARDWARE_EXTENDED
-TEST(PowersOfTen, BitPatternsMatchTheLiterals) {
-    struct Bits {
-        bool negative;
-        std::uint16_t exponent;
-        std::uint64_t significand;
-    };
-    constexpr Bits bits[] = {
+constexpr platform::ExtendedBits kPow10Bits[] = {
 #include "platform/pow10_bits.inc"
-    };
-    constexpr long double literals[] = {
+};
+constexpr long double kPow10Literals[] = {
 #include "platform/pow10_table.inc"
-    };
-    static_assert(std::size(bits) == std::size(literals));
-    for (std::size_t i = 0; i < std::size(bits); ++i) {
-        const RawExtended expected{static_cast<std::uint16_t>((bits[i].negative ? 0x8000 : 0) | bits[i].exponent),
-                                   bits[i].significand};
-        EXPECT_EQ(toHex(rawOf(literals[i])), toHex(expected)) << "10^" << static_cast<int>(i) - 64;
-    }
+};
+static_assert(std::size(kPow10Bits) == std::size(kPow10Literals));
+constexpr int kPow10Lowest = -64;  // the tables run from 10^-64 to 10^64
+
+class PowerOfTen : public ::testing::TestWithParam<int> {};
+
+TEST_P(PowerOfTen, BitPatternMatchesTheLiteral) {
+    const auto i = static_cast<std::size_t>(GetParam() - kPow10Lowest);
+    EXPECT_EQ(rawOf(kPow10Literals[i]), kPow10Bits[i]);
 }
+
+INSTANTIATE_TEST_SUITE_P(Tables, PowerOfTen,
+                         ::testing::Range(kPow10Lowest,
+                                          kPow10Lowest + static_cast<int>(std::size(kPow10Bits))),
+                         [](const auto& info) {
+                             const int p = info.param;
+                             return std::string(p < 0 ? "ten_to_minus_" : "ten_to_") +
+                                    std::to_string(p < 0 ? -p : p);
+                         });
 #endif
 
 }  // namespace

@@ -16,7 +16,7 @@ inline platform::Extended extendedOf(bool negative, int exponent, unsigned long 
     return b.value();
 }
 
-constexpr int kExtendedOne = 16383;  // biased exponent of [1, 2)
+constexpr int kExtendedOne = platform::ExtendedBits::kBias;  // biased exponent of [1, 2)
 
 struct EncodingCase {
     const char* name;
@@ -27,6 +27,7 @@ inline void PrintTo(const EncodingCase& c, std::ostream* os) { *os << c.name; }
 // Exponent 7FFF with the integer bit set: infinities and NaNs (the quiet bit is
 // significand bit 62). With it clear, and for an exponent 1..7FFE with it
 // clear: encodings the x87 refuses as operands.
+// clang-format off
 inline const EncodingCase kRefusedEncodings[] = {
     {"infinity", extendedOf(false, 0x7FFF, 0x8000000000000000ULL)},
     {"negative_infinity", extendedOf(true, 0x7FFF, 0x8000000000000000ULL)},
@@ -45,3 +46,4 @@ inline const EncodingCase kRefusedEncodings[] = {
     {"unnormal_above_range", extendedOf(false, 0x7FFE, 0x7FFFFFFFFFFFFFFFULL)},
     {"pseudo_zero", extendedOf(false, kExtendedOne, 0)},
 };
+// clang-format on

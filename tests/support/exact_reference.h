@@ -8,6 +8,7 @@
 #include <gmpxx.h>
 
 #include "platform/extended.h"
+#include "support/hex.h"
 
 #include <algorithm>
 #include <array>
@@ -42,7 +43,8 @@ inline Encoding decode(const unsigned char* tenBytes) {
 
 inline std::array<unsigned char, 10> encode(const Encoding& x) {
     std::array<unsigned char, 10> raw{};
-    for (std::size_t i = 0; i < 8; ++i) raw[i] = static_cast<unsigned char>(x.significand >> (8 * i));
+    for (std::size_t i = 0; i < 8; ++i)
+        raw[i] = static_cast<unsigned char>(x.significand >> (8 * i));
     raw[8] = static_cast<unsigned char>(x.exponent);
     raw[9] = static_cast<unsigned char>((x.exponent >> 8) | (x.negative ? 0x80 : 0));
     return raw;
@@ -67,11 +69,10 @@ inline platform::Extended toExtended(const Encoding& x) {
     return platform::Extended(v);
 }
 
+// The fields in the hex of support/hex.h.
 inline std::string describe(const Encoding& x) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%c exp=%04X sig=%016llX", x.negative ? '-' : '+', x.exponent,
-                  static_cast<unsigned long long>(x.significand));
-    return buf;
+    return hex(
+        platform::ExtendedBits{x.negative, static_cast<std::uint16_t>(x.exponent), x.significand});
 }
 
 // Every kind of encoding. With exponent 0 the integer bit should be clear
@@ -81,8 +82,16 @@ inline std::string describe(const Encoding& x) {
 // which the x87 refuses as an operand, as it does pseudo-infinities and
 // pseudo-NaNs (exponent 0x7FFF, integer bit clear).
 enum class Class {
-    Zero, Normal, Denormal, PseudoDenormal, Infinity, QuietNaN, SignallingNaN,
-    PseudoInfinity, PseudoNaN, Unnormal,
+    Zero,
+    Normal,
+    Denormal,
+    PseudoDenormal,
+    Infinity,
+    QuietNaN,
+    SignallingNaN,
+    PseudoInfinity,
+    PseudoNaN,
+    Unnormal,
 };
 
 inline Class classify(const Encoding& x) {
@@ -120,7 +129,8 @@ inline const char* name(Class c) {
 // Narrowing and the pay text raise the overflow failure for these: they are
 // no numbers, or the x87 refuses them. Every other class counts by its value.
 inline bool raisesOverflow(Class c) {
-    return c != Class::Zero && c != Class::Normal && c != Class::Denormal && c != Class::PseudoDenormal;
+    return c != Class::Zero && c != Class::Normal && c != Class::Denormal &&
+           c != Class::PseudoDenormal;
 }
 
 // ---------------------------------------------------------------------------
@@ -189,7 +199,10 @@ inline long floorLog2(const Dyadic& v) { return bitLength(v.m) - 1 + v.e; }
 // |v| * 10^k as a fraction of integers {numerator, denominator}.
 inline std::array<mpz_class, 2> scaledByPowerOfTen(const Dyadic& v, long k) {
     mpz_class num = abs(v.m), den = 1;
-    if (v.e >= 0) num <<= static_cast<mp_bitcnt_t>(v.e); else den <<= static_cast<mp_bitcnt_t>(-v.e);
+    if (v.e >= 0)
+        num <<= static_cast<mp_bitcnt_t>(v.e);
+    else
+        den <<= static_cast<mp_bitcnt_t>(-v.e);
     if (k >= 0) {
         num *= pow10(k);
     } else {
@@ -241,7 +254,8 @@ inline Dyadic extended(const Dyadic& v) { return roundToBits(v, 64, Tie::ToEven)
 
 // The value of an encoding of a class that counts by its value.
 inline Dyadic value(const Encoding& x) {
-    const long exponent = x.exponent == 0 ? 1 : static_cast<long>(x.exponent);  // denormals: as exponent 1
+    const long exponent =
+        x.exponent == 0 ? 1 : static_cast<long>(x.exponent);  // denormals: as exponent 1
     mpz_class m;
     mpz_import(m.get_mpz_t(), 1, -1, sizeof x.significand, 0, 0, &x.significand);
     return Dyadic{x.negative ? mpz_class(-m) : m, exponent - 16383 - 63};
@@ -255,7 +269,10 @@ inline Encoding encodingOf(const Dyadic& v) {
     const long top = floorLog2(v);
     mpz_class m = abs(v.m);
     const long shift = 64 - bitLength(m);
-    if (shift >= 0) m <<= static_cast<mp_bitcnt_t>(shift); else m >>= static_cast<mp_bitcnt_t>(-shift);
+    if (shift >= 0)
+        m <<= static_cast<mp_bitcnt_t>(shift);
+    else
+        m >>= static_cast<mp_bitcnt_t>(-shift);
     x.negative = v.m < 0;
     x.exponent = static_cast<unsigned>(top + 16383);
     mpz_export(&x.significand, nullptr, -1, sizeof x.significand, 0, 0, m.get_mpz_t());
@@ -294,10 +311,14 @@ inline std::optional<Bytes> narrow(const Dyadic& v) {
     // 40-bit significand m * 2^(top - 39); the fraction drops its leading 1.
     mpz_class m = abs(r.m);
     const long shift = r.e - (top - 39);
-    if (shift > 0) m <<= static_cast<mp_bitcnt_t>(shift); else m >>= static_cast<mp_bitcnt_t>(-shift);
+    if (shift > 0)
+        m <<= static_cast<mp_bitcnt_t>(shift);
+    else
+        m >>= static_cast<mp_bitcnt_t>(-shift);
     const std::uint64_t fraction = mpz_class(m - pow2(39)).get_ui();
     bytes[0] = static_cast<std::uint8_t>(top + 129);
-    for (std::size_t i = 1; i <= 5; ++i) bytes[i] = static_cast<std::uint8_t>(fraction >> (8 * (i - 1)));
+    for (std::size_t i = 1; i <= 5; ++i)
+        bytes[i] = static_cast<std::uint8_t>(fraction >> (8 * (i - 1)));
     if (r.m < 0) bytes[5] |= 0x80;
     return bytes;
 }
@@ -319,7 +340,9 @@ struct FromDecimal {
 inline FromDecimal fromDecimal(const std::string& text) {
     FromDecimal result;
     std::size_t i = 0;
-    const auto isDigit = [&](std::size_t at) { return at < text.size() && text[at] >= '0' && text[at] <= '9'; };
+    const auto isDigit = [&](std::size_t at) {
+        return at < text.size() && text[at] >= '0' && text[at] <= '9';
+    };
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     std::string digits;
@@ -340,7 +363,8 @@ inline FromDecimal fromDecimal(const std::string& text) {
     if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
         ++i;
         bool negativeExponent = false;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-')) negativeExponent = text[i++] == '-';
+        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+            negativeExponent = text[i++] == '-';
         if (!isDigit(i)) return result;
         // Beyond a million the value is far outside the range whatever the digits.
         for (; isDigit(i); ++i) exponent = std::min(exponent * 10 + (text[i] - '0'), 1'000'000L);
@@ -353,14 +377,18 @@ inline FromDecimal fromDecimal(const std::string& text) {
     if (firstNonZero == std::string::npos) return result;  // zero
     const mpz_class mantissa(digits.substr(firstNonZero));
     const long p = exponent - fractionDigits;  // value = mantissa * 10^p
-    const long magnitude10 = static_cast<long>(mantissa.get_str().size()) + p;  // 10^(m-1) <= value < 10^m
+    const long magnitude10 =
+        static_cast<long>(mantissa.get_str().size()) + p;  // 10^(m-1) <= value < 10^m
     if (magnitude10 > 40) {
         result.outcome = FromDecimal::Overflow;
         return result;
     }
     if (magnitude10 < -40) return result;
     mpz_class num = mantissa, den = 1;
-    if (p >= 0) num *= pow10(p); else den = pow10(-p);
+    if (p >= 0)
+        num *= pow10(p);
+    else
+        den = pow10(-p);
     // j = floor(log2(num / den)), then the 40-bit quotient at unit 2^(j - 39).
     long j = bitLength(num) - bitLength(den);
     const auto atLeastPow2 = [&](long k) {  // num / den >= 2^k
@@ -370,7 +398,10 @@ inline FromDecimal fromDecimal(const std::string& text) {
     while (atLeastPow2(j + 1)) ++j;
     const long shift = 39 - j;  // quotient = num * 2^shift / den
     mpz_class scaledNum = num, scaledDen = den;
-    if (shift >= 0) scaledNum <<= static_cast<mp_bitcnt_t>(shift); else scaledDen <<= static_cast<mp_bitcnt_t>(-shift);
+    if (shift >= 0)
+        scaledNum <<= static_cast<mp_bitcnt_t>(shift);
+    else
+        scaledDen <<= static_cast<mp_bitcnt_t>(-shift);
     mpz_class q, rest;
     mpz_fdiv_qr(q.get_mpz_t(), rest.get_mpz_t(), scaledNum.get_mpz_t(), scaledDen.get_mpz_t());
     const int c = cmp(mpz_class(rest * 2), scaledDen);
@@ -386,7 +417,8 @@ inline FromDecimal fromDecimal(const std::string& text) {
     if (j < -128) return result;
     const std::uint64_t fraction = mpz_class(q - pow2(39)).get_ui();
     result.bytes[0] = static_cast<std::uint8_t>(j + 129);
-    for (std::size_t k = 1; k <= 5; ++k) result.bytes[k] = static_cast<std::uint8_t>(fraction >> (8 * (k - 1)));
+    for (std::size_t k = 1; k <= 5; ++k)
+        result.bytes[k] = static_cast<std::uint8_t>(fraction >> (8 * (k - 1)));
     if (negative) result.bytes[5] |= 0x80;
     return result;
 }
@@ -425,15 +457,15 @@ inline const Dyadic& extendedPowerOfTen(long p) {
 
 // How a pay text came about, for tests that show which paths they reached.
 struct PayTextSteps {
-    mpz_class n;                // the 18-digit integer
+    mpz_class n;                 // the 18-digit integer
     bool nReachedTen18 = false;  // the first scaling rounded up to 10^18
-    bool carried = false;       // the 15-digit cut carried into the next power of ten
+    bool carried = false;        // the 15-digit cut carried into the next power of ten
     bool scientific = false;
 };
 
 // Text from the 18-digit integer n (10^17 <= n < 10^18) and E10.
-inline std::string formatDigits(const mpz_class& n, long e10, bool negative, const std::string& separator,
-                                PayTextSteps* steps = nullptr) {
+inline std::string formatDigits(const mpz_class& n, long e10, bool negative,
+                                const std::string& separator, PayTextSteps* steps = nullptr) {
     mpz_class d = n / 1000;
     if (n % 1000 >= 500) ++d;  // half up on the 16th digit
     long point = e10 + 1;      // digits before the point
@@ -504,7 +536,8 @@ inline std::optional<std::string> payText(const Encoding& x, const std::string& 
 // be off from the exactly rounded |x| * 10^(17-E10) by a few units; the two
 // texts that N +- slack give bound what it may show (they are equal, or one
 // 15-digit step apart).
-inline std::array<std::string, 2> payTextBounds(const Encoding& x, const std::string& separator, long slack) {
+inline std::array<std::string, 2> payTextBounds(const Encoding& x, const std::string& separator,
+                                                long slack) {
     const Dyadic a = magnitude(value(x));
     const long e10 = floorLog10(a);
     const long p = 17 - e10;

@@ -12,19 +12,20 @@
 #include <random>
 #include <utility>
 
-#include "support/extended_hex.h"
+#include "support/raw_extended.h"
 
 class ExtendedSource {
-  public:
-    static constexpr int kBias = 16383;
-    static constexpr int kMaxFinite = 0x7FFE;  // largest biased exponent of a finite value
-    static constexpr std::uint64_t kTop = 1ULL << 63;
+    using Raw = platform::ExtendedBits;
+    static constexpr int kBias = Raw::kBias;
+    static constexpr int kMaxFinite = Raw::kMaxExponent - 1;  // of a finite value
+    static constexpr std::uint64_t kTop = Raw::kIntegerBit;
 
+  public:
     explicit ExtendedSource(std::uint64_t seed) : rng_(seed) {}
 
     // Any encoding: mostly normal values around 1, some at the ends of the
     // range, some denormals and a few specials.
-    RawExtended any() {
+    Raw any() {
         const int r = below(100);
         if (r < 3) return special();
         if (r < 7) return make(sign(), 0, significand() >> (1 + below(63)));
@@ -36,13 +37,13 @@ class ExtendedSource {
     // a and b for a sum or a difference: half of the pairs are close in
     // exponent, with significands that cancel or whose shifted-out bits are
     // exactly half of the last place.
-    std::pair<RawExtended, RawExtended> sumOperands() {
-        const RawExtended a = any();
+    std::pair<Raw, Raw> sumOperands() {
+        const Raw a = any();
         if (below(100) == 0) return nanPair();
-        if (below(2) || !isFinite(a)) return {a, any()};
+        if (below(2) || !isNormal(a)) return {a, any()};
         static constexpr int kDeltas[] = {0, 0, 1, -1, 2, -2, 63, 64, 65, -63, -64, -65};
         const int delta = below(3) ? kDeltas[below(std::size(kDeltas))] : below(141) - 70;
-        const int exponent = (a.signExponent & 0x7FFF) + delta;
+        const int exponent = a.exponent + delta;
         if (exponent < 1 || exponent > kMaxFinite) return {a, any()};
         std::uint64_t s;
         const int r = below(10);
@@ -61,7 +62,7 @@ class ExtendedSource {
     // a and b for a product: a third are built to tie (odd significands of k
     // and 65 - k or 66 - k bits), some have exponents whose sum lands at either
     // end of the range.
-    std::pair<RawExtended, RawExtended> productOperands() {
+    std::pair<Raw, Raw> productOperands() {
         const int r = below(100);
         if (r < 35) {
             const int k = 1 + below(64);
@@ -75,7 +76,8 @@ class ExtendedSource {
             const int eb = target + kBias - ea;
             if (eb >= 1 && eb <= kMaxFinite) {
                 const std::uint64_t sa = below(3) ? oddOfBits(1 + below(64)) : sparse();
-                return {make(sign(), ea, sa), make(sign(), eb, below(2) ? sparse() : significand())};
+                return {make(sign(), ea, sa),
+                        make(sign(), eb, below(2) ? sparse() : significand())};
             }
         }
         if (r < 52) return nanPair();
@@ -83,16 +85,16 @@ class ExtendedSource {
     }
 
     // a and b for a comparison: many equal or one step apart.
-    std::pair<RawExtended, RawExtended> comparisonOperands() {
-        const RawExtended a = any();
+    std::pair<Raw, Raw> comparisonOperands() {
+        const Raw a = any();
         const int r = below(100);
         if (r < 25) return {a, a};
         if (r < 40) {
-            RawExtended b = a;
+            Raw b = a;
             b.significand += below(2) ? 1 : -1;
             return {a, b};
         }
-        if (r < 50) return {a, RawExtended{static_cast<std::uint16_t>(a.signExponent ^ 0x8000), a.significand}};
+        if (r < 50) return {a, Raw{!a.negative, a.exponent, a.significand}};
         if (r < 55) return {make(sign(), 0, 0), make(sign(), 0, 0)};
         if (r < 60) {  // a pseudo-denormal and the normal of the same value
             const std::uint64_t s = kTop | bits(63);
@@ -104,7 +106,7 @@ class ExtendedSource {
 
     // A value to round to an integer: magnitudes from 1/4 to beyond 2^64, a
     // third of them exactly half-way between two integers.
-    RawExtended nearInteger() {
+    Raw nearInteger() {
         if (below(100) < 5) return any();
         const int e = below(68) - 2;  // 2^e <= |x| < 2^(e + 1)
         std::uint64_t s = significand();
@@ -128,12 +130,11 @@ class ExtendedSource {
     int below(std::size_t n) { return static_cast<int>(rng_() % n); }
 
   private:
-    static RawExtended make(bool negative, int exponent, std::uint64_t significand) {
-        return {static_cast<std::uint16_t>((negative ? 0x8000 : 0) | exponent), significand};
+    static Raw make(bool negative, int exponent, std::uint64_t significand) {
+        return {negative, static_cast<std::uint16_t>(exponent), significand};
     }
-    static bool isFinite(RawExtended x) {
-        const int e = x.signExponent & 0x7FFF;
-        return e != 0 && e != 0x7FFF && (x.significand & kTop);
+    static bool isNormal(Raw x) {
+        return x.exponent != 0 && x.exponent != Raw::kMaxExponent && (x.significand & kTop);
     }
 
     bool sign() { return rng_() & 1; }
@@ -151,9 +152,9 @@ class ExtendedSource {
         const int r = below(100);
         if (r < 35) return kTop | rng_();
         if (r < 50) return kTop | (rng_() & ~(~0ULL >> below(21)));  // few leading bits
-        if (r < 60) return ~bits(below(8));                            // (nearly) all ones
-        if (r < 70) return kTop | bits(below(64));                     // a few low bits
-        if (r < 80) {                                                  // low bits 100..0
+        if (r < 60) return ~bits(below(8));                          // (nearly) all ones
+        if (r < 70) return kTop | bits(below(64));                   // a few low bits
+        if (r < 80) {                                                // low bits 100..0
             const int d = 1 + below(63);
             return kTop | ((rng_() >> d) << d) | (1ULL << (d - 1));
         }
@@ -163,30 +164,32 @@ class ExtendedSource {
 
     // The top bit and one or two more: products of these have few bits set,
     // which puts ties and sticky bits where a denormal result shifts them.
-    std::uint64_t sparse() {
-        return kTop | 1ULL << below(64) | (below(2) ? 1ULL << below(64) : 0);
-    }
+    std::uint64_t sparse() { return kTop | 1ULL << below(64) | (below(2) ? 1ULL << below(64) : 0); }
 
     // Two NaNs whose significands tie or differ in the quiet bit only.
-    std::pair<RawExtended, RawExtended> nanPair() {
+    std::pair<Raw, Raw> nanPair() {
         const std::uint64_t s = kTop | bits(62) | 1;
-        const std::uint64_t quiet = 1ULL << 62;
-        const RawExtended a = make(sign(), 0x7FFF, s | (below(2) ? quiet : 0));
-        return {a, make(sign(), 0x7FFF, below(2) ? a.significand : s | quiet)};
+        const std::uint64_t quiet = Raw::kQuietBit;
+        const Raw a = make(sign(), Raw::kMaxExponent, s | (below(2) ? quiet : 0));
+        return {a, make(sign(), Raw::kMaxExponent, below(2) ? a.significand : s | quiet)};
     }
 
     // Zeros, infinities, NaNs, and the encodings the x87 unit refuses.
-    RawExtended special() {
+    Raw special() {
         switch (below(9)) {
             case 0: return make(sign(), 0, 0);
-            case 1: return make(sign(), 0x7FFF, kTop);
-            case 2: return make(sign(), 0x7FFF, kTop | (1ULL << 62) | bits(below(63)));  // quiet NaN
-            case 3: return make(sign(), 0x7FFF, kTop | bits(62) | 1);                     // signalling NaN
-            case 4: return make(sign(), 1 + below(kMaxFinite), bits(63));                 // unnormal
-            case 5: return make(sign(), 0x7FFF, bits(63) & (below(2) ? 0 : ~0ULL));       // pseudo-inf / -NaN
-            case 6: return make(sign(), 0, kTop | bits(63));                              // pseudo-denormal
-            case 7: return make(sign(), 0, bits(below(64)));                              // denormal
-            default: return make(sign(), kMaxFinite, ~0ULL);                              // largest
+            case 1: return make(sign(), Raw::kMaxExponent, kTop);
+            case 2:
+                return make(sign(), Raw::kMaxExponent,
+                            kTop | Raw::kQuietBit | bits(below(63)));             // quiet NaN
+            case 3: return make(sign(), Raw::kMaxExponent, kTop | bits(62) | 1);  // signalling NaN
+            case 4: return make(sign(), 1 + below(kMaxFinite), bits(63));         // unnormal
+            case 5:
+                return make(sign(), Raw::kMaxExponent,
+                            bits(63) & (below(2) ? 0 : ~0ULL));  // pseudo-inf / -NaN
+            case 6: return make(sign(), 0, kTop | bits(63));     // pseudo-denormal
+            case 7: return make(sign(), 0, bits(below(64)));     // denormal
+            default: return make(sign(), kMaxFinite, ~0ULL);     // largest
         }
     }
 

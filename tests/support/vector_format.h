@@ -12,45 +12,21 @@
 //                          each a Real48 or "overflow"
 //   text A T               T = the pay text of A with "." ("overflow" if none)
 //
-// Extended values as in support/extended_hex.h; Real48 values as twelve hex
-// digits, byte 0 first.
+// Extended values and Real48 values (their six bytes) in the hex of
+// support/hex.h.
 #pragma once
 
-#include <cstdio>
-#include <optional>
 #include <string>
-#include <string_view>
 
 #include "payroll.h"
 #include "platform/exceptions.h"
 #include "platform/floattext.h"
-
-inline std::string r48Hex(Real48 r) {
-    const auto b = r.bytes();
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%02X%02X%02X%02X%02X%02X", b[0], b[1], b[2], b[3], b[4], b[5]);
-    return buf;
-}
-
-inline std::optional<Real48> parseR48Hex(std::string_view text) {
-    if (text.size() != 12) return std::nullopt;
-    Real48::Bytes b{};
-    for (std::size_t i = 0; i < 6; ++i) {
-        unsigned v = 0;
-        for (char c : text.substr(2 * i, 2)) {
-            const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-            if (d < 0) return std::nullopt;
-            v = v << 4 | static_cast<unsigned>(d);
-        }
-        b[i] = static_cast<std::uint8_t>(v);
-    }
-    return Real48::fromBytes(b);
-}
+#include "support/hex.h"
 
 // A worker's pay as written in a "pay" line.
 inline std::string payField(const TArbeiter& w) {
     try {
-        return r48Hex(w.Gehalt());
+        return hex(w.Gehalt().bytes());
     } catch (const platform::EOverflow&) {
         return "overflow";
     }
