@@ -2,14 +2,17 @@
 tests that read the real program as assistive technology does. Every process
 started here is stopped by its id; the session bus ends with dbus-run-session.
 """
+import ctypes
 import os
 import shutil
 import subprocess
 import sys
+import tempfile
 import time
 
 LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 _PRIVATE = "VELTRANO_PRIVATE_SESSION"
+_PR_SET_CHILD_SUBREAPER = 36
 
 
 def missing(pieces):
@@ -27,19 +30,44 @@ def report_missing(absent):
 
 def in_private_session():
     """Runs this script again inside a D-Bus session of its own (and returns
-    its exit code), unless it already runs in one; then returns None."""
+    its exit code), unless it already runs in one; then returns None. The
+    session has a runtime folder of its own, where the accessibility bus
+    puts its socket."""
     if os.environ.get(_PRIVATE):
         return None
-    env = dict(os.environ, **{_PRIVATE: "1"})
+    # The session's daemons outlive the processes that start them; as their
+    # subreaper this process collects them when they end.
+    ctypes.CDLL(None, use_errno=True).prctl(_PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
+    runtime = tempfile.mkdtemp(prefix="veltrano-session-")
+    env = dict(os.environ, **{_PRIVATE: "1"}, XDG_RUNTIME_DIR=runtime)
     for var in ("DISPLAY", "WAYLAND_DISPLAY", "AT_SPI_BUS_ADDRESS"):
         env.pop(var, None)  # nothing of the caller's desktop
-    return subprocess.run(["dbus-run-session", "--", sys.executable, *sys.argv], env=env).returncode
+    try:
+        return subprocess.run(["dbus-run-session", "--", sys.executable, *sys.argv], env=env).returncode
+    finally:
+        shutil.rmtree(runtime, ignore_errors=True)
+        _collect_ended(seconds=3)
 
 
-def _bus_address(env):
-    return subprocess.run(
-        ["dbus-send", "--session", "--print-reply=literal", "--dest=org.a11y.Bus", "/org/a11y/bus",
-         "org.a11y.Bus.GetAddress"], env=env, capture_output=True, text=True, timeout=10).stdout.strip()
+def _collect_ended(seconds):
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        try:
+            pid, _ = os.waitpid(-1, os.WNOHANG)
+        except ChildProcessError:
+            return  # none left
+        if pid == 0:
+            time.sleep(0.05)
+
+
+def _has_bus(env):
+    """Whether the launcher owns its name on the session bus (asked without
+    starting one through D-Bus activation)."""
+    out = subprocess.run(
+        ["dbus-send", "--session", "--print-reply=literal", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+         "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.Bus"], env=env, capture_output=True, text=True,
+        timeout=10).stdout
+    return "true" in out
 
 
 class AccessibilityBus:
@@ -51,7 +79,7 @@ class AccessibilityBus:
         self.launcher = subprocess.Popen([LAUNCHER, "--launch-immediately", "--a11y=1"], env=env,
                                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         deadline = time.time() + 30
-        while not _bus_address(env):
+        while not _has_bus(env):
             if time.time() > deadline or self.launcher.poll() is not None:
                 self.__exit__()
                 raise RuntimeError("the accessibility bus did not start (at-spi-bus-launcher)")

@@ -20,6 +20,7 @@ waits for it (up to ORCA_WAIT_SECONDS).
 import os
 import pty
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -266,7 +267,6 @@ def main():
     binary = os.path.abspath(sys.argv[1])
     check = Checks()
     folder = tempfile.mkdtemp(prefix="veltrano-orca-")
-    print("speech logs in", folder, flush=True)
     with AccessibilityBus(), SpeechServer(os.path.join(folder, "speech")) as speech:
         for reading, name in ((read_in_english, "en"), (read_in_german, "de")):
             try:
@@ -274,6 +274,10 @@ def main():
                     reading(check, binary, display, speech, os.path.join(folder, name))
             except (RuntimeError, subprocess.TimeoutExpired, IndexError) as e:
                 check(False, f"[{name}] {e}")
+    if check.failed:
+        print("Orca's logs (orca.log, orca.out) and the speech server's are in", folder)
+    else:
+        shutil.rmtree(folder, ignore_errors=True)
     return check.summary()
 
 
