@@ -101,6 +101,7 @@ class Orca:
             self.env.update(LANG=locale, LC_ALL=locale)
         self.lines = []
         self.lock = threading.Lock()
+        self.master = None
 
     def __enter__(self):
         deadline = time.time() + ORCA_WAIT_SECONDS
@@ -145,6 +146,8 @@ class Orca:
                     self.lines.extend(l.decode("utf-8", "replace") for l in complete)
 
     def __exit__(self, *exc):
+        if self.master is None:
+            return  # ended already
         if self.proc.poll() is None:
             self.proc.terminate()
             try:
@@ -155,6 +158,7 @@ class Orca:
         os.close(self.slave)  # with no writer left, the collector reads the end
         self.reader.join(timeout=10)
         os.close(self.master)
+        self.master = None
 
     def wait_for_log(self, text, seconds, give_up=lambda: False):
         deadline = time.time() + seconds
@@ -200,10 +204,17 @@ class Session:
         return self
 
     def __exit__(self, *exc):
+        self.orca.__exit__()
         if self.program.proc.poll() is None:
             self.program.proc.kill()
             self.program.proc.wait()
+
+    def close(self):
+        """Orca ends first: while it listens, the toolkit holds each key
+        event until Orca has seen it, and alt+F4 would end the program with
+        one still held. Then the program closes; its exit code."""
         self.orca.__exit__()
+        return self.program.close()
 
     def press(self, *keys):
         """Sends the keys; returns the mark of what Orca says after them."""
@@ -238,14 +249,14 @@ def read_in_english(check, binary, display, speech, folder):
         since = s.press("Tab")
         check(s.says("1553 selected.", since),
               f"after Space on the button and Tab, Orca reads the next pay: {orca.spoken(since)}")
-        check(s.program.close() == 0, "the program closes with alt+F4 and exit code 0")
+        check(s.close() == 0, "the program closes with alt+F4 and exit code 0")
 
 
 def read_in_german(check, binary, display, speech, folder):
     with Session(binary, display, speech, folder, "de_DE.UTF-8") as s:
         said = s.orca.wait_to_say(lambda text: "660,625" in text and "ausgewählt" in text, s.start)
         check(said is not None, f"German: Orca reads the pay field as '660,625 ausgewählt.': {s.orca.spoken(s.start)}")
-        check(s.program.close() == 0, "German: the program closes with alt+F4 and exit code 0")
+        check(s.close() == 0, "German: the program closes with alt+F4 and exit code 0")
 
 
 def main():
