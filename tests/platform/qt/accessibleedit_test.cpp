@@ -167,8 +167,8 @@ INSTANTIATE_TEST_SUITE_P(
         UnitCase{"empty", "", QAccessible::WordBoundary, {0}},
         UnitCase{"empty", "", QAccessible::LineBoundary, {0}}));
 
-// The queries that froze the toolkit's own line edit, and those that cut the
-// last character off: each answered, at the end offset of the field's text.
+// At the end offset of the text: every unit is the last one, only the
+// character there is empty; ranges of text are cut to the text.
 TEST(TextAtEnd, IsTheLastUnitAndOnlyTheCharacterIsEmpty) {
     Field field("660.625");
     QAccessibleTextInterface* text = field.text();
