@@ -1,0 +1,259 @@
+#!/usr/bin/env python3
+"""The real Veltrano as assistive technology reads it over AT-SPI: in a D-Bus
+session of its own with the accessibility bus, on a virtual X server with a
+window manager, both edit fields are asked every text query at every offset
+from 0 to the length + 1, for every kind of boundary, at start and after a
+click on "Löschen". Each call must answer within CALL_SECONDS, so a query that
+freezes the program fails the test instead of blocking it. Then the name field
+after Tab, and a press through the button's accessible action.
+
+Usage: atspi_test.py PATH_TO_VELTRANO
+
+The queries run in a child process (this script with --reader) on Debian's
+python3-pyatspi; the test reads its answers line by line with a deadline.
+"""
+import json
+import os
+import queue
+import subprocess
+import sys
+import threading
+import time
+
+from accessibility_bus import LAUNCHER, AccessibilityBus, in_private_session, missing, report_missing
+from xdisplay import Checks, Program, VirtualDisplay, run
+
+CALL_SECONDS = 5
+# AT-SPI's boundary kinds, in its numbering.
+BOUNDARIES = ["char", "word start", "word end", "sentence start", "sentence end", "line start",
+              "line end"]
+
+# ----------------------------------------------------------------------------
+# The reader: runs in its own process and answers one JSON command per line.
+
+
+def reader():
+    import pyatspi
+
+    def application():
+        deadline = time.time() + 30
+        while time.time() < deadline:
+            for app in pyatspi.Registry.getDesktop(0):
+                if app is not None and app.name == "Veltrano":
+                    return app
+            time.sleep(0.2)
+        raise RuntimeError("Veltrano did not appear on the accessibility bus")
+
+    def find(node, role, name):
+        if node.getRoleName() == role and node.name == name:
+            return node
+        for child in node:
+            found = find(child, role, name)
+            if found:
+                return found
+        return None
+
+    def say(**fields):
+        print(json.dumps(fields), flush=True)
+
+    app = application()
+    for line in sys.stdin:
+        command = json.loads(line)
+        node = find(app, command["role"], command["name"])
+        if node is None:
+            say(error=f"no {command['role']} named {command['name']!r}")
+            continue
+        kind = command["do"]
+        if kind == "text":
+            text = node.queryText()
+            say(text=text.getText(0, -1), caret=text.caretOffset, selections=text.getNSelections(),
+                selection=list(text.getSelection(0)))
+        elif kind == "extents":
+            e = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            say(extents=[e.x, e.y, e.width, e.height])
+        elif kind == "press":
+            action = node.queryAction()
+            names = [action.getName(i) for i in range(action.nActions)]
+            say(pressed=action.doAction(names.index("Press")) if "Press" in names else None, names=names)
+        elif kind == "sweep":
+            text = node.queryText()
+            n = text.characterCount
+            say(text=text.getText(0, -1), count=n)
+            for offset in range(n + 2):
+                for b, boundary in enumerate(BOUNDARIES):
+                    for query, call in (("at", text.getTextAtOffset), ("before", text.getTextBeforeOffset),
+                                        ("after", text.getTextAfterOffset)):
+                        say(calling=f"getText{query.capitalize()}Offset({offset}, {boundary})")
+                        s, start, end = call(offset, b)
+                        say(query=query, offset=offset, boundary=boundary, answer=[s, start, end])
+                say(calling=f"getAttributeRun({offset})")
+                _, start, end = text.getAttributeRun(offset, False)
+                say(query="run", offset=offset, answer=[start, end])
+                say(calling=f"getCharacterExtents({offset})")
+                e = text.getCharacterExtents(offset, pyatspi.DESKTOP_COORDS)
+                say(query="box", offset=offset, answer=list(e))
+            say(done=True)
+
+
+# ----------------------------------------------------------------------------
+# The test.
+
+
+class Reader:
+    """The reader process, and its answers with a deadline for each."""
+
+    def __init__(self, env):
+        self.proc = subprocess.Popen([sys.executable, os.path.abspath(__file__), "--reader"], env=env,
+                                     stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        self.lines = queue.Queue()
+        threading.Thread(target=self._pump, daemon=True).start()
+
+    def _pump(self):
+        for line in self.proc.stdout:
+            self.lines.put(json.loads(line))
+        self.lines.put(None)
+
+    def send(self, do, role, name):
+        self.proc.stdin.write(json.dumps({"do": do, "role": role, "name": name}) + "\n")
+        self.proc.stdin.flush()
+
+    def next(self, waiting_for, seconds=CALL_SECONDS):
+        try:
+            answer = self.lines.get(timeout=seconds)
+        except queue.Empty:
+            raise TimeoutError(f"{waiting_for} did not answer within {seconds} s") from None
+        if answer is None:
+            raise RuntimeError(f"the reader ended while waiting for {waiting_for}")
+        if "error" in answer:
+            raise RuntimeError(answer["error"])
+        return answer
+
+    def ask(self, do, role, name, seconds=CALL_SECONDS):
+        self.send(do, role, name)
+        return self.next(f"{do} of {name}", seconds)
+
+    def close(self):
+        self.proc.stdin.close()
+        try:
+            self.proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
+
+
+def check_sweep(check, reader, field, expected):
+    """Every query on one field; checks each answer against the field's text."""
+    tag = f"[{field} {expected!r}]"
+    reader.send("sweep", "text", field)
+    head = reader.next(f"the text of {field}", seconds=30)  # the first call also walks the tree
+    full, n = head["text"], head["count"]
+    check(full == expected and n == len(expected), f"{tag} reads {full!r} ({n} characters)")
+    at = {}
+    calling = "the first query"
+    while True:
+        answer = reader.next(calling)
+        if answer.get("done"):
+            break
+        if "calling" in answer:
+            calling = answer["calling"]
+            continue
+        query, k = answer["query"], answer["offset"]
+        where = f"{tag} {calling}"
+        if query == "run":
+            start, end = answer["answer"]
+            if k > n:
+                check((start, end) == (-1, -1), f"{where}: no run outside the text, got {start, end}")
+            else:
+                check(start <= k <= end and (k < end or k == n) and (start, end) == (0, n),
+                      f"{where}: one run over the text that contains the offset, got {start, end}")
+            continue
+        if query == "box":
+            x, y, w, h = answer["answer"]
+            check((w > 0 and h > 0) == (k < n), f"{where}: a box for each character, got {w} x {h}")
+            continue
+        s, start, end = answer["answer"]
+        boundary = answer["boundary"]
+        if k > n:
+            check((s, start, end) == ("", -1, -1), f"{where}: empty outside the text, got {s!r} {start, end}")
+            continue
+        inside = 0 <= start <= end <= n
+        check(inside and s == full[start:end], f"{where}: {s!r} {start, end} is that range of the text")
+        if query == "at":
+            at[boundary, k] = (start, end)
+            if k < n:
+                check(start <= k < end, f"{where}: {start, end} contains the offset")
+            else:
+                check(end == n and (start == n) == (boundary == "char"),
+                      f"{where}: at the end, the last unit (only the character empty), got {start, end}")
+        elif query == "before" and (boundary, k) in at:
+            check(end == at[boundary, k][0], f"{where}: ends where the unit at the offset starts")
+        elif query == "after" and (boundary, k) in at:
+            check(start == at[boundary, k][1], f"{where}: starts where the unit at the offset ends")
+
+
+def wait_for_text(reader, field, expected, seconds=10):
+    deadline = time.time() + seconds
+    text = None
+    while time.time() < deadline:
+        text = reader.ask("text", "text", field)["text"]
+        if text == expected:
+            break
+        time.sleep(0.1)
+    return text
+
+
+def main():
+    absent = missing({"dbus-run-session": ("a private D-Bus session", "dbus"),
+                      LAUNCHER: ("the accessibility bus", "at-spi2-core"),
+                      "Xvfb": ("the virtual X server", "xvfb"), "openbox": ("the window manager", "openbox"),
+                      "xdotool": ("keyboard and mouse", "xdotool")})
+    try:
+        import pyatspi  # noqa: F401
+    except ImportError:
+        absent.append((f"pyatspi for {sys.executable}: the AT-SPI client", "python3-pyatspi"))
+    if absent:
+        return report_missing(absent)
+    code = in_private_session()
+    if code is not None:
+        return code
+
+    binary = os.path.abspath(sys.argv[1])
+    check = Checks()
+    with AccessibilityBus(), VirtualDisplay() as display:
+        program = Program(display, binary, extra_env={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
+        reader = Reader(program.env)
+        try:
+            for field, text in (("Gehalt", "660.625"), ("Name", "Pelvo")):
+                check_sweep(check, reader, field, text)
+
+            program.key("Tab")
+            answer = reader.ask("text", "text", "Name")
+            check(answer["selections"] == 1 and answer["selection"] == [0, 5] and answer["caret"] == 5,
+                  f"after Tab the name field has its text selected: {answer}")
+
+            x, y, w, h = reader.ask("extents", "push button", "Löschen")["extents"]
+            run("xdotool", "mousemove", str(x + w // 2), str(y + h // 2), "click", "1", env=program.env)
+            check(wait_for_text(reader, "Name", "Rusna") == "Rusna", "a click on the button shows Rusna")
+            for field, text in (("Gehalt", "1553"), ("Name", "Rusna")):
+                check_sweep(check, reader, field, text)
+
+            answer = reader.ask("press", "push button", "Löschen")
+            check(answer["pressed"], f"the button offers its press action: {answer}")
+            check(wait_for_text(reader, "Name", "Tivok") == "Tivok", "pressed: the name field shows Tivok")
+            check(wait_for_text(reader, "Gehalt", "659.950000000186") == "659.950000000186",
+                  "pressed: the pay field shows 659.950000000186")
+        except (TimeoutError, RuntimeError) as e:
+            check(False, str(e))
+            alive = program.proc.poll() is None
+            print("the program", "still runs" if alive else f"ended with {program.proc.returncode}")
+            program.proc.kill()
+            program.proc.wait()
+        else:
+            check(program.close() == 0, "closes with alt+F4 and exit code 0")
+        finally:
+            reader.close()
+    return check.summary()
+
+
+if __name__ == "__main__":
+    sys.exit(reader() if sys.argv[1:] == ["--reader"] else main())
