@@ -34,8 +34,7 @@ long peakResidentKiB(pid_t pid) {
 xcb_window_t waitForMap(xcb_connection_t* c, pid_t pid,
                         std::chrono::steady_clock::time_point deadline, int& exitStatus) {
     while (std::chrono::steady_clock::now() < deadline) {
-        if (waitpid(pid, &exitStatus, WNOHANG) == pid)
-            return 0;
+        if (waitpid(pid, &exitStatus, WNOHANG) == pid) return 0;
         while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
             xcb_window_t mapped = 0;
             if ((e->response_type & 0x7F) == XCB_MAP_NOTIFY) {
@@ -99,7 +98,9 @@ int main(int argc, char* argv[]) {
             _exit(127);
         }
         const auto since = [&] {
-            return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                             start)
+                .count();
         };
         int exitStatus = -1;
         const xcb_window_t window =
@@ -118,9 +119,11 @@ int main(int argc, char* argv[]) {
             return 1;
         }
         startup.push_back(since());
-        while (!painted(c, window) && since() < 30'000) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        while (!painted(c, window) && since() < 30'000)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
         firstFrame.push_back(since());
-        std::this_thread::sleep_for(std::chrono::milliseconds(settleMs));  // settled after the first frame
+        std::this_thread::sleep_for(
+            std::chrono::milliseconds(settleMs));  // settled after the first frame
         rss.push_back(peakResidentKiB(pid));
         kill(pid, SIGTERM);
         waitpid(pid, nullptr, 0);
@@ -130,7 +133,8 @@ int main(int argc, char* argv[]) {
     std::printf("{\"startup_ms\": [");
     for (size_t i = 0; i < startup.size(); ++i) std::printf("%s%.3f", i ? ", " : "", startup[i]);
     std::printf("], \"first_frame_ms\": [");
-    for (size_t i = 0; i < firstFrame.size(); ++i) std::printf("%s%.3f", i ? ", " : "", firstFrame[i]);
+    for (size_t i = 0; i < firstFrame.size(); ++i)
+        std::printf("%s%.3f", i ? ", " : "", firstFrame[i]);
     std::printf("], \"peak_rss_kib\": [");
     for (size_t i = 0; i < rss.size(); ++i) std::printf("%s%ld", i ? ", " : "", rss[i]);
     std::printf("]}\n");

@@ -18,9 +18,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const std::invalid_argument&) {
         actual = "invalid_argument";
     }
-    const std::string wanted = expected.outcome == reference::FromDecimal::Overflow     ? "EOverflow"
-                               : expected.outcome == reference::FromDecimal::NotANumber ? "invalid_argument"
-                                                                                         : hex(expected.bytes);
-    if (actual != wanted) mismatch("fromDecimal \"" + text + "\" (bytes " + hex(data, size) + ")", actual, wanted);
+    const std::string wanted = expected.outcome == reference::FromDecimal::Overflow ? "EOverflow"
+                               : expected.outcome == reference::FromDecimal::NotANumber
+                                   ? "invalid_argument"
+                                   : hex(expected.bytes);
+    if (actual != wanted)
+        mismatch("fromDecimal \"" + text + "\" (bytes " + hex(data, size) + ")", actual, wanted);
     return 0;
 }

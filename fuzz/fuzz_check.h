@@ -9,7 +9,9 @@
 
 #include "support/outcome.h"
 
-[[noreturn]] inline void mismatch(const std::string& what, const std::string& result, const std::string& expected) {
-    std::fprintf(stderr, "\nMISMATCH %s\n  result   %s\n  expected %s\n", what.c_str(), result.c_str(), expected.c_str());
+[[noreturn]] inline void mismatch(const std::string& what, const std::string& result,
+                                  const std::string& expected) {
+    std::fprintf(stderr, "\nMISMATCH %s\n  result   %s\n  expected %s\n", what.c_str(),
+                 result.c_str(), expected.c_str());
     std::abort();
 }

@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto expected = reference::narrow(x);
         const auto actual = orOverflow([&] { return narrow(reference::toExtended(x)).bytes(); });
         if (actual != expected) {
-            mismatch("narrow " + reference::describe(x) + " (" + reference::name(reference::classify(x)) + ")",
+            mismatch("narrow " + reference::describe(x) + " (" +
+                         reference::name(reference::classify(x)) + ")",
                      show(actual), show(expected));
         }
     }

@@ -15,10 +15,13 @@ namespace {
 // exactness_test.cpp).
 constexpr long kMultiStepSlack = 8;
 
-void checkExtended(const reference::Encoding& x, const std::string& separator, const std::string& input) {
-    const auto actual = orOverflow([&] { return platform::floatToText(reference::toExtended(x), separator); });
+void checkExtended(const reference::Encoding& x, const std::string& separator,
+                   const std::string& input) {
+    const auto actual =
+        orOverflow([&] { return platform::floatToText(reference::toExtended(x), separator); });
     const std::string what = "pay text of " + input + " = " + reference::describe(x) + " (" +
-                             reference::name(reference::classify(x)) + "), separator \"" + separator + "\"";
+                             reference::name(reference::classify(x)) + "), separator \"" +
+                             separator + "\"";
     if (reference::payTextIsExact(x)) {
         const auto expected = reference::payText(x, separator);
         if (actual != expected) mismatch(what, show(actual), show(expected));
@@ -40,9 +43,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     Real48::Bytes b;
     for (std::size_t i = 0; i < 6; ++i) b[i] = value[i];
-    const auto actual = orOverflow([&] { return platform::floatToText(widen(Real48::fromBytes(b)), separator); });
+    const auto actual =
+        orOverflow([&] { return platform::floatToText(widen(Real48::fromBytes(b)), separator); });
     const auto expected = reference::payText(reference::widen(b), separator);
-    if (actual != expected) mismatch("pay text of Real48 " + hex(b) + ", separator \"" + separator + "\"", show(actual), show(expected));
+    if (actual != expected)
+        mismatch("pay text of Real48 " + hex(b) + ", separator \"" + separator + "\"", show(actual),
+                 show(expected));
 
     if (size >= 11) checkExtended(reference::decode(value), separator, hex(value, 10));
     return 0;

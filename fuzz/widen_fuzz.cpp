@@ -22,18 +22,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Real48 r = Real48::fromBytes(b);
 
     const reference::Encoding widened = reference::decode(widen(r)), expected = reference::widen(b);
-    if (!(widened == expected)) mismatch("widen " + hex(b), reference::describe(widened), reference::describe(expected));
+    if (!(widened == expected))
+        mismatch("widen " + hex(b), reference::describe(widened), reference::describe(expected));
 
-    const Real48::Bytes back = narrow(widen(r)).bytes(), canonical = b[0] == 0 ? Real48::Bytes{} : b;
+    const Real48::Bytes back = narrow(widen(r)).bytes(),
+                        canonical = b[0] == 0 ? Real48::Bytes{} : b;
     if (back != canonical) mismatch("narrow(widen(" + hex(b) + "))", hex(back), hex(canonical));
 
     if (size >= 12) {
         const Real48::Bytes other = bytesAt(data + 6);
-        const int order = reference::compare(reference::real48Value(b), reference::real48Value(other));
+        const int order =
+            reference::compare(reference::real48Value(b), reference::real48Value(other));
         const auto actual = r <=> Real48::fromBytes(other);
         const int actualOrder = actual < 0 ? -1 : actual > 0 ? 1 : 0;
         if (actualOrder != order) {
-            mismatch("compare " + hex(b) + " with " + hex(other), std::to_string(actualOrder), std::to_string(order));
+            mismatch("compare " + hex(b) + " with " + hex(other), std::to_string(actualOrder),
+                     std::to_string(order));
         }
     }
     return 0;

@@ -6,8 +6,7 @@
 
 namespace platform {
 
-template <typename Target, typename Source>
-Target* checkedCast(Source* object) {
+template <typename Target, typename Source> Target* checkedCast(Source* object) {
     if (object == nullptr) return nullptr;
     if (auto* target = dynamic_cast<Target*>(object)) return target;
     throw EInvalidCast();

@@ -7,10 +7,9 @@
 #include <QWindow>
 
 #include "platform/checkedcast.h"
-#include "ui_U_io.h"
+#include "platform/floattext.h"
 #include "platform/qt/application.h"
 #include "platform/qt/eventguard.h"
-#include "platform/floattext.h"
 #include "platform/qt/formscaling.h"
 #include "platform/qt/icontext.h"
 #include "platform/qt/regional.h"
@@ -18,6 +17,7 @@
 #include "platform/qt/windowactivation.h"
 #include "platform/qt/windowplacement.h"
 #include "staff.h"
+#include "ui_U_io.h"
 
 TForm1* Form1 = nullptr;
 

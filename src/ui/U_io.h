@@ -17,8 +17,12 @@
 
 class QLabel;
 class QPushButton;
-namespace platform { class Edit; }
-namespace Ui { class TForm1; }
+namespace platform {
+class Edit;
+}
+namespace Ui {
+class TForm1;
+}
 
 // A queue element that carries a worker (not owned).
 class TArbeiterElement : public TElement {

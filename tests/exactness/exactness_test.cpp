@@ -3,8 +3,8 @@
 // test is one kind of comparison; the number of cases per kind comes from
 // VELTRANO_EXACT_CASES (default 100000; the `long` ctest entries ask for a
 // million, ten million for narrowing and widening), the seed from
-// VELTRANO_EXACT_SEED, and both are printed so that a failure can be replayed. A mismatch shows the input bytes, the core's
-// result and the reference's.
+// VELTRANO_EXACT_SEED, and both are printed so that a failure can be replayed. A mismatch shows the
+// input bytes, the core's result and the reference's.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -14,10 +14,10 @@
 #include "payroll.h"
 #include "platform/exceptions.h"
 #include "platform/floattext.h"
-#include "support/run_settings.h"
 #include "support/exact_reference.h"
 #include "support/outcome.h"
 #include "support/printers.h"
+#include "support/run_settings.h"
 
 namespace {
 
@@ -36,7 +36,9 @@ class Random {
     explicit Random(std::uint64_t seed) : g_(seed) {}
     std::uint64_t bits() { return g_(); }
     std::uint64_t below(std::uint64_t n) { return g_() % n; }
-    long between(long lo, long hi) { return lo + static_cast<long>(below(static_cast<std::uint64_t>(hi - lo + 1))); }
+    long between(long lo, long hi) {
+        return lo + static_cast<long>(below(static_cast<std::uint64_t>(hi - lo + 1)));
+    }
     bool oneIn(unsigned n) { return below(n) == 0; }
 
     // A branch chosen by weight: pick({30, 20, ...}) returns its index.
@@ -89,7 +91,8 @@ class Exactness : public ::testing::Test {
 Real48::Bytes pack(bool negative, int exponent, std::uint64_t fraction) {
     Real48::Bytes b{};
     b[0] = static_cast<std::uint8_t>(exponent);
-    for (std::size_t i = 1; i <= 5; ++i) b[i] = static_cast<std::uint8_t>(fraction >> (8 * (i - 1)));
+    for (std::size_t i = 1; i <= 5; ++i)
+        b[i] = static_cast<std::uint8_t>(fraction >> (8 * (i - 1)));
     b[5] = static_cast<std::uint8_t>((b[5] & 0x7F) | (negative ? 0x80 : 0));
     return b;
 }
@@ -121,14 +124,18 @@ Encoding narrowInput(Random& rng) {
             const std::uint64_t kept = (rng.bits() | integerBit) & ~dropped;
             const std::uint64_t allKept = ~dropped;
             switch (rng.below(9)) {
-                case 0: x.significand = kept | half; break;                      // exact half: away from zero
-                case 1: x.significand = kept | half | 1; break;                  // half and the lowest bit
-                case 2: x.significand = kept | (half - 1); break;                // just below half
-                case 3: x.significand = ~0ULL; break;                            // all ones: carries
-                case 4: x.significand = allKept | half; break;                   // all kept ones, exact half: carries
-                case 5: x.significand = allKept | (half - 1); break;             // all kept ones, below half
-                case 6: x.significand = integerBit | (rng.bits() & dropped); break;  // only low bits
-                case 7: x.significand = kept; break;                             // exact in 40 bits
+                case 0: x.significand = kept | half; break;        // exact half: away from zero
+                case 1: x.significand = kept | half | 1; break;    // half and the lowest bit
+                case 2: x.significand = kept | (half - 1); break;  // just below half
+                case 3: x.significand = ~0ULL; break;              // all ones: carries
+                case 4:
+                    x.significand = allKept | half;
+                    break;  // all kept ones, exact half: carries
+                case 5: x.significand = allKept | (half - 1); break;  // all kept ones, below half
+                case 6:
+                    x.significand = integerBit | (rng.bits() & dropped);
+                    break;                            // only low bits
+                case 7: x.significand = kept; break;  // exact in 40 bits
                 default: x.significand = rng.bits() | integerBit; break;
             }
             break;
@@ -153,9 +160,14 @@ Encoding narrowInput(Random& rng) {
 }
 
 TEST_F(Exactness, NarrowMatchesExactRounding) {
-    Reached reached{"an exact half", "a half and the lowest bit", "a carry into the next power of two",
-                    "an overflow by rounding", "zero below the range", "an overflow above the range",
-                    "a denormal or pseudo-denormal", "an encoding that is no ordinary number"};
+    Reached reached{"an exact half",
+                    "a half and the lowest bit",
+                    "a carry into the next power of two",
+                    "an overflow by rounding",
+                    "zero below the range",
+                    "an overflow above the range",
+                    "a denormal or pseudo-denormal",
+                    "an encoding that is no ordinary number"};
     for (long i = 0; i < cases; ++i) {
         const Encoding x = narrowInput(rng);
         const auto expected = reference::narrow(x);
@@ -172,8 +184,8 @@ TEST_F(Exactness, NarrowMatchesExactRounding) {
         reached(6, c == reference::Class::Denormal || c == reference::Class::PseudoDenormal);
         reached(7, reference::raisesOverflow(c));
         const auto actual = orOverflow([&] { return narrow(reference::toExtended(x)).bytes(); });
-        ASSERT_TRUE(actual == expected) << "narrow " << showInput(x) << "\n  result   " << show(actual)
-                                    << "\n  expected " << show(expected);
+        ASSERT_TRUE(actual == expected) << "narrow " << showInput(x) << "\n  result   "
+                                        << show(actual) << "\n  expected " << show(expected);
     }
 }
 
@@ -184,21 +196,24 @@ TEST_F(Exactness, NarrowMatchesExactRounding) {
 Real48::Bytes widenInput(Random& rng) {
     Real48::Bytes b = randomBytes(rng);
     switch (rng.pick({70, 12, 6, 6, 6})) {
-        case 0: if (b[0] == 0) b[0] = 1; break;
+        case 0:
+            if (b[0] == 0) b[0] = 1;
+            break;
         case 1: {
             constexpr std::uint8_t edges[] = {1, 2, 128, 129, 130, 254, 255};
             b[0] = edges[rng.below(std::size(edges))];
             break;
         }
-        case 2: b = pack(b[5] & 0x80, b[0] | 1, 0); break;                     // fraction zero
-        case 3: b = pack(b[5] & 0x80, b[0] | 1, (1ULL << 39) - 1); break;      // fraction all ones
-        default: b[0] = 0; break;                                              // zero with junk bytes
+        case 2: b = pack(b[5] & 0x80, b[0] | 1, 0); break;                 // fraction zero
+        case 3: b = pack(b[5] & 0x80, b[0] | 1, (1ULL << 39) - 1); break;  // fraction all ones
+        default: b[0] = 0; break;                                          // zero with junk bytes
     }
     return b;
 }
 
 TEST_F(Exactness, WidenIsExactAndNarrowsBack) {
-    Reached reached{"a non-canonical zero", "the smallest exponent", "the largest exponent", "two equal values"};
+    Reached reached{"a non-canonical zero", "the smallest exponent", "the largest exponent",
+                    "two equal values"};
     for (long i = 0; i < cases; ++i) {
         const Real48::Bytes b = widenInput(rng), other = widenInput(rng);
         reached(0, b[0] == 0 && b != Real48::Bytes{});
@@ -206,14 +221,20 @@ TEST_F(Exactness, WidenIsExactAndNarrowsBack) {
         reached(2, b[0] == 255);
         const Real48 r = Real48::fromBytes(b), s = Real48::fromBytes(other);
         const Encoding widened = reference::decode(widen(r)), expected = reference::widen(b);
-        ASSERT_TRUE(widened == expected) << "widen " << hex(b) << "\n  result   " << reference::describe(widened)
-                                     << "\n  expected " << reference::describe(expected);
-        const Real48::Bytes back = narrow(widen(r)).bytes(), canonical = b[0] == 0 ? Real48::Bytes{} : b;
-        ASSERT_TRUE(back == canonical) << "narrow(widen) " << hex(b) << "\n  result   " << hex(back);
-        const int order = reference::compare(reference::real48Value(b), reference::real48Value(other));
+        ASSERT_TRUE(widened == expected)
+            << "widen " << hex(b) << "\n  result   " << reference::describe(widened)
+            << "\n  expected " << reference::describe(expected);
+        const Real48::Bytes back = narrow(widen(r)).bytes(),
+                            canonical = b[0] == 0 ? Real48::Bytes{} : b;
+        ASSERT_TRUE(back == canonical)
+            << "narrow(widen) " << hex(b) << "\n  result   " << hex(back);
+        const int order =
+            reference::compare(reference::real48Value(b), reference::real48Value(other));
         reached(3, order == 0);
         const auto actualOrder = r <=> s;
-        ASSERT_TRUE(order < 0 ? actualOrder < 0 : order > 0 ? actualOrder > 0 : actualOrder == 0)
+        ASSERT_TRUE(order < 0   ? actualOrder < 0
+                    : order > 0 ? actualOrder > 0
+                                : actualOrder == 0)
             << "compare " << hex(b) << " with " << hex(other) << ": the values compare " << order;
     }
 }
@@ -235,11 +256,13 @@ Real48::Bytes exactSixteenthDigitHalf(Random& rng) {
     for (;;) {
         const long s = rng.between(5, 22);
         const mpz_class five = pow5(s);
-        mpz_class lo = (reference::pow10(15) + five - 1) / five, hi = (reference::pow10(16) - 1) / five;
+        mpz_class lo = (reference::pow10(15) + five - 1) / five,
+                  hi = (reference::pow10(16) - 1) / five;
         if (hi >= reference::pow2(40)) hi = reference::pow2(40) - 1;
         if (lo > hi) continue;
         mpz_class span = hi - lo + 1;
-        const std::uint64_t m = (mpz_class(lo + mpz_class(rng.bits() % span.get_ui())).get_ui()) | 1;
+        const std::uint64_t m =
+            (mpz_class(lo + mpz_class(rng.bits() % span.get_ui())).get_ui()) | 1;
         if (m > hi.get_ui()) continue;
         return fromSignificand(rng.oneIn(4), m, -s);
     }
@@ -250,15 +273,19 @@ Real48::Bytes exactSixteenthDigitHalf(Random& rng) {
 // m with the fractional step finds one in a few hundred cheap steps.
 Real48::Bytes nearSixteenthDigitHalf(Random& rng) {
     const int e = static_cast<int>(rng.between(1, 255));
-    const std::uint64_t start = (1ULL << 39) | (rng.bits() & ((1ULL << 39) - 1)) % ((1ULL << 39) - 5000);
-    const long double x0 = static_cast<long double>(widen(Real48::fromBytes(pack(false, e, start & ((1ULL << 39) - 1)))));
+    const std::uint64_t start =
+        (1ULL << 39) | (rng.bits() & ((1ULL << 39) - 1)) % ((1ULL << 39) - 5000);
+    const long double x0 = static_cast<long double>(
+        widen(Real48::fromBytes(pack(false, e, start & ((1ULL << 39) - 1)))));
     const int e10 = static_cast<int>(std::floor(std::log10(x0)));
-    const long double scale = std::pow(10.0L, 17 - e10);  // choosing inputs only: approximate is fine
+    const long double scale =
+        std::pow(10.0L, 17 - e10);  // choosing inputs only: approximate is fine
     const long double n0 = x0 * scale, step = std::ldexp(scale, e - 129 - 39);
     long double t = std::fmod(n0, 1000.0L);
     const long double dt = std::fmod(step, 1000.0L);
     for (std::uint64_t j = 0; j < 5000; ++j, t = std::fmod(t + dt, 1000.0L)) {
-        if (t >= 499.0L && t < 501.5L) return pack(rng.oneIn(4), e, (start + j) & ((1ULL << 39) - 1));
+        if (t >= 499.0L && t < 501.5L)
+            return pack(rng.oneIn(4), e, (start + j) & ((1ULL << 39) - 1));
     }
     return pack(false, e, start & ((1ULL << 39) - 1));
 }
@@ -268,7 +295,8 @@ const std::vector<Real48::Bytes>& nearestPowersOfTen() {
     static const std::vector<Real48::Bytes> table = [] {
         std::vector<Real48::Bytes> t;
         for (long k = -38; k <= 38; ++k) {
-            const Dyadic p = k >= 0 ? Dyadic{reference::pow10(k), 0} : reference::extendedPowerOfTen(k);
+            const Dyadic p =
+                k >= 0 ? Dyadic{reference::pow10(k), 0} : reference::extendedPowerOfTen(k);
             t.push_back(*reference::narrow(p));
         }
         return t;
@@ -318,16 +346,19 @@ void tallyPayText(Reached& reached, const reference::PayTextSteps& steps) {
 }
 
 TEST_F(Exactness, PayTextOfSixByteValues) {
-    Reached reached{"a 16th digit half (N ends in 500)", "N ending in 499", "the fixed form", "the scientific form"};
+    Reached reached{"a 16th digit half (N ends in 500)", "N ending in 499", "the fixed form",
+                    "the scientific form"};
     for (long i = 0; i < cases; ++i) {
         const Real48::Bytes b = payTextInput(rng);
         const std::string& separator = kSeparators[rng.below(3)];
         reference::PayTextSteps steps;
         const auto expected = reference::payText(reference::widen(b), separator, &steps);
         tallyPayText(reached, steps);
-        const auto actual = orOverflow([&] { return platform::floatToText(widen(Real48::fromBytes(b)), separator); });
-        ASSERT_TRUE(actual == expected) << "pay text of " << hex(b) << " (" << describe(Real48::fromBytes(b)) << ")"
-                                    << "\n  result   " << show(actual) << "\n  expected " << show(expected);
+        const auto actual = orOverflow(
+            [&] { return platform::floatToText(widen(Real48::fromBytes(b)), separator); });
+        ASSERT_TRUE(actual == expected)
+            << "pay text of " << hex(b) << " (" << describe(Real48::fromBytes(b)) << ")"
+            << "\n  result   " << show(actual) << "\n  expected " << show(expected);
     }
 }
 
@@ -346,8 +377,10 @@ Encoding payTextExtendedInput(Random& rng) {
         case 0: {  // 10^k times (1 +- u * 2^-t): carries into 10^(k+1) in the 15-digit cut and in N
             const long k = rng.between(-47, 80), t = rng.between(10, 70);
             const Dyadic& p = reference::extendedPowerOfTen(k);
-            const Dyadic delta = reference::extended(Dyadic{p.m * static_cast<long>(rng.bits() >> 40), p.e - t - 24});
-            return extendedOf(sign(rng.oneIn(2) ? reference::subtract(p, delta) : reference::add(p, delta)));
+            const Dyadic delta = reference::extended(
+                Dyadic{p.m * static_cast<long>(rng.bits() >> 40), p.e - t - 24});
+            return extendedOf(
+                sign(rng.oneIn(2) ? reference::subtract(p, delta) : reference::add(p, delta)));
         }
         case 1: {  // exact 16-digit decimals ending in 5: odd M * 2^-s, or D5 * 10^z
             if (rng.oneIn(2)) {
@@ -357,18 +390,24 @@ Encoding payTextExtendedInput(Random& rng) {
                 mpz_class hi = (reference::pow10(16) - 1) / five;
                 if (hi >= reference::pow2(64)) hi = reference::pow2(64) - 1;
                 if (lo > hi) return extendedOf(sign(Dyadic{reference::pow10(15) + 5, 0}));
-                mpz_class m = lo + mpz_class(static_cast<unsigned long>(rng.bits())) % (hi - lo + 1);
+                mpz_class m =
+                    lo + mpz_class(static_cast<unsigned long>(rng.bits())) % (hi - lo + 1);
                 if (mpz_even_p(m.get_mpz_t())) m += m == hi ? -1 : 1;
                 return extendedOf(sign(Dyadic{m, -s}));
             }
-            const mpz_class d = reference::pow10(15) + mpz_class(static_cast<unsigned long>(rng.below(900'000'000'000'000ULL))) * 10 + 5;
+            const mpz_class d =
+                reference::pow10(15) +
+                mpz_class(static_cast<unsigned long>(rng.below(900'000'000'000'000ULL))) * 10 + 5;
             return extendedOf(sign(Dyadic{d * reference::pow10(rng.between(0, 3)), 0}));
         }
         case 2: {  // N chosen near ...500, ...499, ...501 or anywhere, then x = N * 10^(E10-17)
             const long e10 = rng.between(-47, 80);
-            mpz_class n = reference::pow10(17) + mpz_class(static_cast<unsigned long>(rng.below(900'000'000'000'000'000ULL)));
+            mpz_class n =
+                reference::pow10(17) +
+                mpz_class(static_cast<unsigned long>(rng.below(900'000'000'000'000'000ULL)));
             if (!rng.oneIn(4)) n = n - n % 1000 + 499 + static_cast<long>(rng.below(3));
-            return extendedOf(sign(reference::multiply(Dyadic{n, 0}, reference::extendedPowerOfTen(e10 - 17))));
+            return extendedOf(
+                sign(reference::multiply(Dyadic{n, 0}, reference::extendedPowerOfTen(e10 - 17))));
         }
         case 3: {  // the six-byte magnitudes with a full 64-bit significand
             Encoding x;
@@ -406,13 +445,19 @@ Encoding payTextExtendedInput(Random& rng) {
 constexpr long kMultiStepSlack = 8;
 
 TEST_F(Exactness, PayTextOfExtendedValues) {
-    Reached reached{"a 16th digit half (N ends in 500)", "N ending in 499", "the fixed form", "the scientific form",
-                    "N rounding up to 10^18", "a carry into the next power of ten",
-                    "a magnitude beyond the tabled powers", "an encoding that is no ordinary number"};
+    Reached reached{"a 16th digit half (N ends in 500)",
+                    "N ending in 499",
+                    "the fixed form",
+                    "the scientific form",
+                    "N rounding up to 10^18",
+                    "a carry into the next power of ten",
+                    "a magnitude beyond the tabled powers",
+                    "an encoding that is no ordinary number"};
     for (long i = 0; i < cases; ++i) {
         const Encoding x = payTextExtendedInput(rng);
         const std::string& separator = kSeparators[rng.below(3)];
-        const auto actual = orOverflow([&] { return platform::floatToText(reference::toExtended(x), separator); });
+        const auto actual =
+            orOverflow([&] { return platform::floatToText(reference::toExtended(x), separator); });
         reached(7, reference::raisesOverflow(reference::classify(x)));
         reached(6, !reference::payTextIsExact(x));
         if (reference::payTextIsExact(x)) {
@@ -421,13 +466,13 @@ TEST_F(Exactness, PayTextOfExtendedValues) {
             tallyPayText(reached, steps);
             reached(4, steps.nReachedTen18);
             reached(5, steps.carried);
-            ASSERT_TRUE(actual == expected) << "pay text of " << showInput(x) << "\n  result   " << show(actual)
-                                        << "\n  expected " << show(expected);
+            ASSERT_TRUE(actual == expected) << "pay text of " << showInput(x) << "\n  result   "
+                                            << show(actual) << "\n  expected " << show(expected);
         } else {
             const auto bounds = reference::payTextBounds(x, separator, kMultiStepSlack);
             ASSERT_TRUE(actual && (*actual == bounds[0] || *actual == bounds[1]))
-                << "pay text of " << showInput(x) << "\n  result   " << show(actual) << "\n  expected "
-                << bounds[0] << " or " << bounds[1];
+                << "pay text of " << showInput(x) << "\n  result   " << show(actual)
+                << "\n  expected " << bounds[0] << " or " << bounds[1];
         }
     }
 }
@@ -468,9 +513,11 @@ TEST_F(Exactness, PayOfRandomWorkers) {
     using reference::multiply;
     using reference::subtract;
     using Pay = std::optional<Real48::Bytes>;
-    Reached reached{"an overflow", "paid overtime", "hours equal to the regular hours", "a pay below the range"};
+    Reached reached{"an overflow", "paid overtime", "hours equal to the regular hours",
+                    "a pay below the range"};
     for (long i = 0; i < cases; ++i) {
-        const Real48::Bytes soll = quantity(rng), lohn = quantity(rng), fest = quantity(rng), ueber = quantity(rng);
+        const Real48::Bytes soll = quantity(rng), lohn = quantity(rng), fest = quantity(rng),
+                            ueber = quantity(rng);
         Real48::Bytes stunden = quantity(rng);
         if (rng.oneIn(8)) stunden = soll;  // no strict excess: overtime pays the parent's pay
 
@@ -478,10 +525,12 @@ TEST_F(Exactness, PayOfRandomWorkers) {
         const Dyadic S = v(stunden), R = v(soll);
         const Dyadic& h = reference::compare(S, R) < 0 ? S : R;
         const Pay zeit = reference::narrow(extended(multiply(h, v(lohn))));
-        const Pay zeitFest = reference::narrow(extended(add(extended(multiply(h, v(lohn))), v(fest))));
+        const Pay zeitFest =
+            reference::narrow(extended(add(extended(multiply(h, v(lohn))), v(fest))));
         const auto overtime = [&](const Pay& parent) -> Pay {
             if (!parent || reference::compare(R, S) >= 0) return parent;
-            return reference::narrow(extended(add(extended(multiply(extended(subtract(S, R)), v(ueber))), v(*parent))));
+            return reference::narrow(
+                extended(add(extended(multiply(extended(subtract(S, R)), v(ueber))), v(*parent))));
         };
         reached(0, !zeit || !overtime(fest));
         reached(1, reference::compare(R, S) < 0);
@@ -495,17 +544,25 @@ TEST_F(Exactness, PayOfRandomWorkers) {
         const TZeitFestarbeiter zf("zf", r(soll), r(lohn), r(fest), r(stunden));
         const TZeitarbeiterUeberstunden zu("zu", r(soll), r(lohn), r(ueber), r(stunden));
         const TFestarbeiterUeberstunden fu("fu", r(soll), r(fest), r(ueber), r(stunden));
-        const TZeitFestarbeiterUeberstunden zfu("zfu", r(soll), r(lohn), r(fest), r(ueber), r(stunden));
+        const TZeitFestarbeiterUeberstunden zfu("zfu", r(soll), r(lohn), r(fest), r(ueber),
+                                                r(stunden));
         const std::pair<const TArbeiter*, Pay> workers[] = {
-            {&a, Real48::Bytes{}}, {&z, zeit},      {&f, fest},           {&zf, zeitFest},
-            {&zu, overtime(zeit)}, {&fu, overtime(fest)}, {&zfu, overtime(zeitFest)},
+            {&a, Real48::Bytes{}},
+            {&z, zeit},
+            {&f, fest},
+            {&zf, zeitFest},
+            {&zu, overtime(zeit)},
+            {&fu, overtime(fest)},
+            {&zfu, overtime(zeitFest)},
         };
         for (const auto& [worker, expected] : workers) {
-            const Pay actual = orOverflow([&] { return worker->Gehalt().bytes(); });  // dynamic call
-            ASSERT_TRUE(actual == expected) << worker->Name << ": Sollstunden " << hex(soll) << ", Stunden " << hex(stunden)
-                                        << ", Stundenlohn " << hex(lohn) << ", Festgehalt " << hex(fest)
-                                        << ", Ueberstundenlohn " << hex(ueber) << "\n  result   " << show(actual)
-                                        << "\n  expected " << show(expected);
+            const Pay actual =
+                orOverflow([&] { return worker->Gehalt().bytes(); });  // dynamic call
+            ASSERT_TRUE(actual == expected)
+                << worker->Name << ": Sollstunden " << hex(soll) << ", Stunden " << hex(stunden)
+                << ", Stundenlohn " << hex(lohn) << ", Festgehalt " << hex(fest)
+                << ", Ueberstundenlohn " << hex(ueber) << "\n  result   " << show(actual)
+                << "\n  expected " << show(expected);
         }
     }
 }

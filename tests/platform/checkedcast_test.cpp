@@ -25,4 +25,4 @@ TEST(CheckedCast, PassesNullAndMatchingClassRaisesOtherwise) {
     }
 }
 
-} // namespace
+}  // namespace

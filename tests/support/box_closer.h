@@ -30,8 +30,7 @@ class BoxCloser {
         timer_.setInterval(5);
         QObject::connect(&timer_, &QTimer::timeout, &timer_, [this, keyboard] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !box->isActiveWindow())
-                return;
+            if (!box || !box->isActiveWindow()) return;
             timer_.stop();
             seen.push_back({box->text(), box->windowTitle(), box->icon(), box->standardButtons(),
                             box->isModal()});

@@ -20,16 +20,16 @@
 
 // What one event leaves: the error box it raised and the two texts.
 struct FaultStep {
-    QString box;  // the box's text; empty when no box appears
-    QString name; // Edit2
-    QString pay;  // Edit1
+    QString box;   // the box's text; empty when no box appears
+    QString name;  // Edit2
+    QString pay;   // Edit1
 };
-using FaultSteps = QList<FaultStep>; // the creation, then one per click
+using FaultSteps = QList<FaultStep>;  // the creation, then one per click
 
 Q_DECLARE_METATYPE(FaultStep)
 Q_DECLARE_METATYPE(TForm1::StaffSource)
 
-inline std::unique_ptr<TArbeiter> overflowingWorker() { // 1e38 * 1e38 exceeds the six-byte range
+inline std::unique_ptr<TArbeiter> overflowingWorker() {  // 1e38 * 1e38 exceeds the six-byte range
     return std::make_unique<TZeitarbeiter>("Überlauf", 1e38_r48, 1e38_r48, 1e38_r48);
 }
 inline std::unique_ptr<TArbeiter> fixedSalaryWorker(std::string name, Real48 salary) {
@@ -62,7 +62,7 @@ inline void addFaultScenarioRows() {
     QTest::newRow("element of another class on click") << TForm1::StaffSource([] {
         Staff s;
         s.hire(fixedSalaryWorker("Rusna", 1553_r48));
-        s.elements.push_back(std::make_unique<TElement>()); // carries no worker
+        s.elements.push_back(std::make_unique<TElement>());  // carries no worker
         s.hire(fixedSalaryWorker("Danach", 100_r48));
         return s;
     }) << FaultSteps{{"", "Rusna", "1553"}, {invalidCast, "Rusna", "1553"}, {"", "Danach", "100"}};
@@ -111,7 +111,7 @@ inline void checkFaultScenario(BoxCloser::Keyboard keyboard, const QString& titl
             QVERIFY(b.modal);
         }
         if (k == 0) {
-            form->show(); // the window is still shown after a failure while it was created
+            form->show();  // the window is still shown after a failure while it was created
             QVERIFY(QTest::qWaitForWindowActive(form.get()));
         }
     }

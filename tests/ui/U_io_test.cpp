@@ -27,7 +27,7 @@ QString separator() {
     return s.isEmpty() ? QStringLiteral(".") : QString::fromUtf8(s);
 }
 
-} // namespace
+}  // namespace
 
 // The window with the sample staff, made, shown and active for each test.
 class TForm1Test : public QObject {
@@ -62,20 +62,15 @@ void TForm1Test::init() {
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
 }
 
-void TForm1Test::cleanup() {
-    form.reset();
-}
+void TForm1Test::cleanup() { form.reset(); }
 
-void TForm1Test::states_data() {
-    addSampleStateRows();
-}
+void TForm1Test::states_data() { addSampleStateRows(); }
 
 void TForm1Test::states() {
     QFETCH(int, clicks);
     QFETCH(QString, name);
     QFETCH(QString, pay);
-    for (int i = 0; i < clicks; ++i)
-        QTest::mouseClick(form->Button1(), Qt::LeftButton);
+    for (int i = 0; i < clicks; ++i) QTest::mouseClick(form->Button1(), Qt::LeftButton);
     QCOMPARE(form->Edit2()->text(), name);
     QCOMPARE(form->Edit1()->text(), pay.replace(u'.', separator()));
 }
@@ -131,7 +126,7 @@ void TForm1Test::contextMenuKeepsTheSelection() {
     platform::Edit* edit = form->Edit2();
     const QPoint inEdit(5, edit->height() / 2);
     QTest::mouseClick(edit, Qt::LeftButton, {}, inEdit);
-    edit->setSelection(1, 2); // "el" of "Pelvo"
+    edit->setSelection(1, 2);  // "el" of "Pelvo"
     QCOMPARE(edit->selectedText(), QStringLiteral("el"));
 
     // A right click through the window, as the platform delivers it, opens
@@ -213,7 +208,7 @@ void TForm1Test::layoutAndCaptions() {
     QCOMPARE(form->Edit1()->maxLength(), std::numeric_limits<int>::max());
     QCOMPARE(form->Edit2()->maxLength(), std::numeric_limits<int>::max());
     QCOMPARE(qRound(form->screen()->logicalDotsPerInch()), 96);
-    QCOMPARE(form->Edit1()->font().pixelSize(), 13); // the designed height at 96 dpi
+    QCOMPARE(form->Edit1()->font().pixelSize(), 13);  // the designed height at 96 dpi
     QVERIFY(!form->windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint));
 }
 

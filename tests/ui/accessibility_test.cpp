@@ -11,8 +11,8 @@
 #include <memory>
 
 #include "U_io.h"
-#include "support/sample_states.h"
 #include "platform/qt/edit.h"
+#include "support/sample_states.h"
 
 namespace {
 
@@ -61,19 +61,20 @@ void AccessibilityTest::init() {
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
 }
 
-void AccessibilityTest::cleanup() {
-    form.reset();
-}
+void AccessibilityTest::cleanup() { form.reset(); }
 
 void AccessibilityTest::controls_data() {
     QTest::addColumn<QString>("control");
     QTest::addColumn<int>("role");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("description");
-    QTest::newRow("window") << "Form1" << int(QAccessible::Window) << "Veltrano"
-                            << "Zeigt die Belegschaft, einen Mitarbeiter nach dem anderen, mit seinem Gehalt";
-    QTest::newRow("name label") << "Label2" << int(QAccessible::StaticText) << "Name:" << "";
-    QTest::newRow("pay label") << "Label1" << int(QAccessible::StaticText) << "Gehalt:" << "";
+    QTest::newRow("window")
+        << "Form1" << int(QAccessible::Window) << "Veltrano"
+        << "Zeigt die Belegschaft, einen Mitarbeiter nach dem anderen, mit seinem Gehalt";
+    QTest::newRow("name label") << "Label2" << int(QAccessible::StaticText) << "Name:"
+                                << "";
+    QTest::newRow("pay label") << "Label1" << int(QAccessible::StaticText) << "Gehalt:"
+                               << "";
     QTest::newRow("name field") << "Edit2" << int(QAccessible::EditableText) << "Name"
                                 << "Name des angezeigten Mitarbeiters";
     QTest::newRow("pay field") << "Edit1" << int(QAccessible::EditableText) << "Gehalt"
@@ -97,8 +98,7 @@ void AccessibilityTest::controls() {
     QCOMPARE(iface->text(QAccessible::Description), description);
     QCOMPARE(iface->text(QAccessible::Accelerator), QString());  // no shortcut was added
     QVERIFY(!iface->state().invisible);
-    if (widget == form.get())
-        QCOMPARE(iface->text(QAccessible::Name), form->windowTitle());
+    if (widget == form.get()) QCOMPARE(iface->text(QAccessible::Name), form->windowTitle());
 }
 
 void AccessibilityTest::labelsNameTheirFields() {
@@ -112,16 +112,13 @@ void AccessibilityTest::labelsNameTheirFields() {
     QCOMPARE(related(accessible(form->Button1()), QAccessible::Label), QList<QObject*>{});
 }
 
-void AccessibilityTest::fieldsReadOutEachState_data() {
-    addSampleStateRows();
-}
+void AccessibilityTest::fieldsReadOutEachState_data() { addSampleStateRows(); }
 
 void AccessibilityTest::fieldsReadOutEachState() {
     QFETCH(int, clicks);
     QFETCH(QString, name);
     QFETCH(QString, pay);
-    for (int i = 0; i < clicks; ++i)
-        QTest::mouseClick(form->Button1(), Qt::LeftButton);
+    for (int i = 0; i < clicks; ++i) QTest::mouseClick(form->Button1(), Qt::LeftButton);
     QAccessibleInterface* nameField = accessible(form->Edit2());
     QAccessibleInterface* payField = accessible(form->Edit1());
     QCOMPARE(readOut(nameField), name);

@@ -30,22 +30,16 @@ QList<int> unitStarts(const QString& text, QAccessible::TextBoundaryType type) {
     QTextBoundaryFinder::BoundaryType finderType{};
     bool everyBoundary = false;
     switch (type) {
-    case QAccessible::CharBoundary:
-        finderType = QTextBoundaryFinder::Grapheme;
-        everyBoundary = true;
-        break;
-    case QAccessible::WordBoundary:
-        finderType = QTextBoundaryFinder::Word;
-        break;
-    case QAccessible::SentenceBoundary:
-        finderType = QTextBoundaryFinder::Sentence;
-        break;
-    case QAccessible::LineBoundary:
-    case QAccessible::ParagraphBoundary:
-    case QAccessible::NoBoundary:
-        return {0}; // one line: a single unit
-    default:
-        return {};
+        case QAccessible::CharBoundary:
+            finderType = QTextBoundaryFinder::Grapheme;
+            everyBoundary = true;
+            break;
+        case QAccessible::WordBoundary: finderType = QTextBoundaryFinder::Word; break;
+        case QAccessible::SentenceBoundary: finderType = QTextBoundaryFinder::Sentence; break;
+        case QAccessible::LineBoundary:
+        case QAccessible::ParagraphBoundary:
+        case QAccessible::NoBoundary: return {0};  // one line: a single unit
+        default: return {};
     }
     QList<int> starts{0};
     QTextBoundaryFinder finder(finderType, text);
@@ -61,30 +55,24 @@ QList<int> unitStarts(const QString& text, QAccessible::TextBoundaryType type) {
 Range unitAt(const QString& text, QAccessible::TextBoundaryType type, int offset) {
     const int length = int(text.size());
     const QList<int> starts = unitStarts(text, type);
-    if (starts.isEmpty() || offset < 0 || offset > length)
-        return kOutside;
-    if (length == 0)
-        return {0, 0};
-    if (type == QAccessible::CharBoundary && offset == length)
-        return {length, length};
+    if (starts.isEmpty() || offset < 0 || offset > length) return kOutside;
+    if (length == 0) return {0, 0};
+    if (type == QAccessible::CharBoundary && offset == length) return {length, length};
     const auto next = std::upper_bound(starts.begin(), starts.end(), offset);
     return {*std::prev(next), next == starts.end() ? length : *next};
 }
 
 Range unitBefore(const QString& text, QAccessible::TextBoundaryType type, int offset) {
     const Range at = unitAt(text, type, offset);
-    if (at.start <= 0)
-        return at.start < 0 ? kOutside : Range{0, 0};
+    if (at.start <= 0) return at.start < 0 ? kOutside : Range{0, 0};
     return unitAt(text, type, at.start - 1);
 }
 
 Range unitAfter(const QString& text, QAccessible::TextBoundaryType type, int offset) {
     const Range at = unitAt(text, type, offset);
     const int length = int(text.size());
-    if (at.start < 0)
-        return kOutside;
-    if (at.end == length)
-        return {length, length};
+    if (at.start < 0) return kOutside;
+    if (at.end == length) return {length, length};
     return unitAt(text, type, at.end);
 }
 
@@ -124,8 +112,7 @@ class ShownLine {
     // The character under x, or -1 beside the text.
     int characterAt(qreal x) const {
         const qreal left = originX_ + line_.naturalTextRect().left();
-        if (x < left || x >= left + line_.naturalTextWidth())
-            return -1;
+        if (x < left || x >= left + line_.naturalTextWidth()) return -1;
         const int at = line_.xToCursor(x - originX_, QTextLine::CursorOnCharacter);
         return at < layout_.text().size() ? at : -1;
     }
@@ -137,7 +124,7 @@ class ShownLine {
     qreal top_ = 0;
 };
 
-} // namespace
+}  // namespace
 
 AccessibleEdit::AccessibleEdit(QLineEdit* edit)
     : QAccessibleWidget(edit, QAccessible::EditableText) {
@@ -145,20 +132,14 @@ AccessibleEdit::AccessibleEdit(QLineEdit* edit)
     addControllingSignal(QStringLiteral("returnPressed()"));
 }
 
-QLineEdit* AccessibleEdit::edit() const {
-    return static_cast<QLineEdit*>(widget());
-}
+QLineEdit* AccessibleEdit::edit() const { return static_cast<QLineEdit*>(widget()); }
 
-QString AccessibleEdit::shown() const {
-    return edit()->displayText();
-}
+QString AccessibleEdit::shown() const { return edit()->displayText(); }
 
 QString AccessibleEdit::text(QAccessible::Text t) const {
     QString str = t == QAccessible::Value ? shown() : QString();
-    if (str.isEmpty())
-        str = QAccessibleWidget::text(t);
-    if (str.isEmpty() && t == QAccessible::Description)
-        str = edit()->placeholderText();
+    if (str.isEmpty()) str = QAccessibleWidget::text(t);
+    if (str.isEmpty() && t == QAccessible::Description) str = edit()->placeholderText();
     return str;
 }
 
@@ -167,8 +148,7 @@ void AccessibleEdit::setText(QAccessible::Text t, const QString& text) {
         QAccessibleWidget::setText(t, text);
         return;
     }
-    if (edit()->isReadOnly())
-        return;
+    if (edit()->isReadOnly()) return;
     QString candidate = text;
     int position = 0;
     if (const QValidator* validator = edit()->validator();
@@ -188,27 +168,21 @@ QAccessible::State AccessibleEdit::state() const {
 
 void* AccessibleEdit::interface_cast(QAccessible::InterfaceType type) {
     switch (type) {
-    case QAccessible::TextInterface:
-        return static_cast<QAccessibleTextInterface*>(this);
-    case QAccessible::EditableTextInterface:
-        return static_cast<QAccessibleEditableTextInterface*>(this);
-    case QAccessible::ValueInterface:
-        return static_cast<QAccessibleValueInterface*>(this);
-    default:
-        return QAccessibleWidget::interface_cast(type);
+        case QAccessible::TextInterface: return static_cast<QAccessibleTextInterface*>(this);
+        case QAccessible::EditableTextInterface:
+            return static_cast<QAccessibleEditableTextInterface*>(this);
+        case QAccessible::ValueInterface: return static_cast<QAccessibleValueInterface*>(this);
+        default: return QAccessibleWidget::interface_cast(type);
     }
 }
 
 QString AccessibleEdit::text(int startOffset, int endOffset) const {
     const QString s = shown();
-    if (startOffset < 0 || startOffset > endOffset || startOffset > s.size())
-        return {};
+    if (startOffset < 0 || startOffset > endOffset || startOffset > s.size()) return {};
     return s.mid(startOffset, endOffset - startOffset);
 }
 
-int AccessibleEdit::characterCount() const {
-    return int(shown().size());
-}
+int AccessibleEdit::characterCount() const { return int(shown().size()); }
 
 QString AccessibleEdit::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                      int* startOffset, int* endOffset) const {
@@ -236,19 +210,14 @@ QString AccessibleEdit::attributes(int offset, int* startOffset, int* endOffset)
     return {};
 }
 
-int AccessibleEdit::cursorPosition() const {
-    return edit()->cursorPosition();
-}
+int AccessibleEdit::cursorPosition() const { return edit()->cursorPosition(); }
 
 void AccessibleEdit::setCursorPosition(int position) {
-    if (position < 0 || position > characterCount())
-        return;
+    if (position < 0 || position > characterCount()) return;
     edit()->setCursorPosition(position);
 }
 
-int AccessibleEdit::selectionCount() const {
-    return edit()->hasSelectedText() ? 1 : 0;
-}
+int AccessibleEdit::selectionCount() const { return edit()->hasSelectedText() ? 1 : 0; }
 
 void AccessibleEdit::selection(int selectionIndex, int* startOffset, int* endOffset) const {
     const bool exists = selectionIndex == 0 && edit()->hasSelectedText();
@@ -257,12 +226,11 @@ void AccessibleEdit::selection(int selectionIndex, int* startOffset, int* endOff
 }
 
 void AccessibleEdit::addSelection(int startOffset, int endOffset) {
-    setSelection(0, startOffset, endOffset); // a line edit has one selection
+    setSelection(0, startOffset, endOffset);  // a line edit has one selection
 }
 
 void AccessibleEdit::removeSelection(int selectionIndex) {
-    if (selectionIndex == 0)
-        edit()->deselect();
+    if (selectionIndex == 0) edit()->deselect();
 }
 
 void AccessibleEdit::setSelection(int selectionIndex, int startOffset, int endOffset) {
@@ -270,13 +238,12 @@ void AccessibleEdit::setSelection(int selectionIndex, int startOffset, int endOf
     if (selectionIndex != 0 || startOffset < 0 || endOffset < 0 || startOffset > length ||
         endOffset > length)
         return;
-    edit()->setSelection(startOffset, endOffset - startOffset); // caret at endOffset
+    edit()->setSelection(startOffset, endOffset - startOffset);  // caret at endOffset
 }
 
 QRect AccessibleEdit::characterRect(int offset) const {
     const QString s = shown();
-    if (offset < 0 || offset >= s.size())
-        return {};
+    if (offset < 0 || offset >= s.size()) return {};
     const Range cluster = unitAt(s, QAccessible::CharBoundary, offset);
     const QRect box = ShownLine(edit()).box(cluster.start, cluster.end);
     return QRect(edit()->mapToGlobal(box.topLeft()), box.size());
@@ -284,15 +251,13 @@ QRect AccessibleEdit::characterRect(int offset) const {
 
 int AccessibleEdit::offsetAtPoint(const QPoint& point) const {
     const QPoint local = edit()->mapFromGlobal(point);
-    if (!edit()->rect().contains(local))
-        return -1;
+    if (!edit()->rect().contains(local)) return -1;
     return ShownLine(edit()).characterAt(local.x());
 }
 
 void AccessibleEdit::scrollToSubstring(int startIndex, int endIndex) {
     const int length = characterCount();
-    if (startIndex < 0 || startIndex > endIndex || endIndex > length)
-        return;
+    if (startIndex < 0 || startIndex > endIndex || endIndex > length) return;
     // The field scrolls to keep its caret in view.
     edit()->setCursorPosition(endIndex);
     edit()->setCursorPosition(startIndex);
@@ -316,15 +281,14 @@ void AccessibleEdit::replaceText(int startOffset, int endOffset, const QString& 
     } else {
         edit()->setSelection(startOffset, endOffset - startOffset);
     }
-    edit()->insert(text); // replaces the selection, as typing does
+    edit()->insert(text);  // replaces the selection, as typing does
 }
 
 QVariant AccessibleEdit::currentValue() const {
     QString number = shown();
     const QString separator = QString::fromStdString(decimalSeparator());
     if (separator != QLatin1String(".")) {
-        if (number.contains(QLatin1Char('.')))
-            return {};
+        if (number.contains(QLatin1Char('.'))) return {};
         number.replace(separator, QLatin1String("."));
     }
     QLocale c = QLocale::c();
@@ -336,23 +300,16 @@ QVariant AccessibleEdit::currentValue() const {
 
 void AccessibleEdit::setCurrentValue(const QVariant&) {}
 
-QVariant AccessibleEdit::maximumValue() const {
-    return {};
-}
+QVariant AccessibleEdit::maximumValue() const { return {}; }
 
-QVariant AccessibleEdit::minimumValue() const {
-    return {};
-}
+QVariant AccessibleEdit::minimumValue() const { return {}; }
 
-QVariant AccessibleEdit::minimumStepSize() const {
-    return {};
-}
+QVariant AccessibleEdit::minimumStepSize() const { return {}; }
 
 QAccessibleInterface* accessibleEditFor(const QString& className, QObject* object) {
     auto* edit = qobject_cast<Edit*>(object);
-    if (!edit || className != QLatin1String(Edit::staticMetaObject.className()))
-        return nullptr;
+    if (!edit || className != QLatin1String(Edit::staticMetaObject.className())) return nullptr;
     return new AccessibleEdit(edit);
 }
 
-} // namespace platform
+}  // namespace platform

@@ -88,4 +88,4 @@ class AccessibleEdit : public QAccessibleWidget,
 // The accessibility factory's entry for platform::Edit.
 QAccessibleInterface* accessibleEditFor(const QString& className, QObject* object);
 
-} // namespace platform
+}  // namespace platform

@@ -19,7 +19,8 @@ constexpr qsizetype kMaxTitleLength = 63;
 QIcon programIcon() {
     QIcon icon;
     for (int size : {32, 64}) {
-        const QByteArray pixels = QResource(QStringLiteral(":/veltrano-%1.rgba").arg(size)).uncompressedData();
+        const QByteArray pixels =
+            QResource(QStringLiteral(":/veltrano-%1.rgba").arg(size)).uncompressedData();
         if (pixels.size() != size * size * 4) continue;
         const QImage image(reinterpret_cast<const uchar*>(pixels.constData()), size, size,
                            QImage::Format_RGBA8888);
@@ -39,8 +40,8 @@ QString applicationTitleOf(const QString& executablePath) {
 
 QString applicationTitle() {
     static const QString title = [] {
-        const QString path = QCoreApplication::instance() ? QCoreApplication::applicationFilePath()
-                                                          : QString();
+        const QString path =
+            QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString();
         return applicationTitleOf(path);
     }();
     return title;

@@ -10,14 +10,10 @@ namespace platform {
 namespace {
 // Before anything asks for the edit's accessible interface; installing the
 // same factory again changes nothing.
-void installAccessibility() {
-    QAccessible::installFactory(accessibleEditFor);
-}
-} // namespace
+void installAccessibility() { QAccessible::installFactory(accessibleEditFor); }
+}  // namespace
 
-Edit::Edit(QWidget* parent) : QLineEdit(parent) {
-    installAccessibility();
-}
+Edit::Edit(QWidget* parent) : QLineEdit(parent) { installAccessibility(); }
 
 Edit::Edit(const QString& text, QWidget* parent) : QLineEdit(text, parent) {
     installAccessibility();
@@ -26,8 +22,7 @@ Edit::Edit(const QString& text, QWidget* parent) : QLineEdit(text, parent) {
 void Edit::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
     const Qt::FocusReason reason = event->reason();
-    if (reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason)
-        selectAll();
+    if (reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason) selectAll();
 }
 
-} // namespace platform
+}  // namespace platform

@@ -18,4 +18,4 @@ class Edit : public QLineEdit {
     void focusInEvent(QFocusEvent* event) override;
 };
 
-} // namespace platform
+}  // namespace platform

@@ -12,8 +12,7 @@ namespace platform {
 
 void showException(const std::string& message);
 
-template <typename Handler>
-void guardEvent(Handler&& handler) noexcept {
+template <typename Handler> void guardEvent(Handler&& handler) noexcept {
     try {
         std::forward<Handler>(handler)();
     } catch (const std::exception& e) {

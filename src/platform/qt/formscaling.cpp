@@ -24,7 +24,8 @@ int textHeight(const QFont& font) { return QFontMetrics(font).height(); }
 
 QFont scaledFont(const QString& family, int characterHeight, int dpi) {
     QFont font(family);
-    font.setPixelSize(dpi == kDesignDpi ? characterHeight : mulDiv(characterHeight, dpi, kDesignDpi));
+    font.setPixelSize(dpi == kDesignDpi ? characterHeight
+                                        : mulDiv(characterHeight, dpi, kDesignDpi));
     return font;
 }
 

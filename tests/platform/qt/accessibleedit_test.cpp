@@ -28,9 +28,9 @@ struct Field {
         edit->setGeometry(10, 8, width, 24);
         window.show();
         window.activateWindow();
-        edit->setFocus(Qt::TabFocusReason); // as from the keyboard: the whole text selected
+        edit->setFocus(Qt::TabFocusReason);  // as from the keyboard: the whole text selected
         QApplication::processEvents();
-        edit->repaint(); // the field places its text when it paints
+        edit->repaint();  // the field places its text when it paints
         iface = QAccessible::queryAccessibleInterface(edit);
     }
     QAccessibleTextInterface* text() const { return iface->textInterface(); }
@@ -52,33 +52,21 @@ Answer ask(QAccessibleTextInterface* text, Query query, QAccessible::TextBoundar
            int offset) {
     Answer a{{}, -2, -2};
     switch (query) {
-    case Query::At:
-        a.text = text->textAtOffset(offset, kind, &a.start, &a.end);
-        break;
-    case Query::Before:
-        a.text = text->textBeforeOffset(offset, kind, &a.start, &a.end);
-        break;
-    case Query::After:
-        a.text = text->textAfterOffset(offset, kind, &a.start, &a.end);
-        break;
+        case Query::At: a.text = text->textAtOffset(offset, kind, &a.start, &a.end); break;
+        case Query::Before: a.text = text->textBeforeOffset(offset, kind, &a.start, &a.end); break;
+        case Query::After: a.text = text->textAfterOffset(offset, kind, &a.start, &a.end); break;
     }
     return a;
 }
 
 const char* kindName(QAccessible::TextBoundaryType kind) {
     switch (kind) {
-    case QAccessible::CharBoundary:
-        return "character";
-    case QAccessible::WordBoundary:
-        return "word";
-    case QAccessible::SentenceBoundary:
-        return "sentence";
-    case QAccessible::LineBoundary:
-        return "line";
-    case QAccessible::ParagraphBoundary:
-        return "paragraph";
-    default:
-        return "whole text";
+        case QAccessible::CharBoundary: return "character";
+        case QAccessible::WordBoundary: return "word";
+        case QAccessible::SentenceBoundary: return "sentence";
+        case QAccessible::LineBoundary: return "line";
+        case QAccessible::ParagraphBoundary: return "paragraph";
+        default: return "whole text";
     }
 }
 
@@ -87,13 +75,11 @@ const char* kindName(QAccessible::TextBoundaryType kind) {
 // starts last at or before it; before and after are its neighbours.
 struct UnitCase {
     const char* name;
-    const char* text; // UTF-8
+    const char* text;  // UTF-8
     QAccessible::TextBoundaryType kind;
     QList<int> starts;
 };
-void PrintTo(const UnitCase& c, std::ostream* os) {
-    *os << c.name << ", " << kindName(c.kind);
-}
+void PrintTo(const UnitCase& c, std::ostream* os) { *os << c.name << ", " << kindName(c.kind); }
 
 class TextUnits : public ::testing::TestWithParam<UnitCase> {};
 
@@ -117,13 +103,12 @@ TEST_P(TextUnits, AtBeforeAndAfterEveryOffset) {
             at = before = after = {{}, 0, 0};
         } else {
             int index = int(c.starts.size()) - 1;
-            while (c.starts[index] > offset)
-                --index;
+            while (c.starts[index] > offset) --index;
             at = unit(index);
             before = index > 0 ? unit(index - 1) : Answer{{}, 0, 0};
             after = index + 1 < c.starts.size() ? unit(index + 1) : Answer{{}, length, length};
             if (c.kind == QAccessible::CharBoundary && offset == length) {
-                before = at; // the last character
+                before = at;  // the last character
                 at = after = {{}, length, length};
             }
         }
@@ -219,7 +204,7 @@ TEST(CaretAndSelection, FollowTheFieldAndRefuseOffsetsOutsideIt) {
     text->setSelection(0, 1, 3);
     EXPECT_EQ(field.edit->selectedText(), "60");
     EXPECT_EQ(text->cursorPosition(), 3);
-    text->setSelection(0, 5, 2); // backwards: the caret at the start
+    text->setSelection(0, 5, 2);  // backwards: the caret at the start
     EXPECT_EQ(field.edit->selectedText(), "0.6");
     EXPECT_EQ(text->cursorPosition(), 2);
     text->setSelection(0, 2, 8);
@@ -246,7 +231,7 @@ TEST(CaretAndSelection, FollowTheFieldAndRefuseOffsetsOutsideIt) {
 struct Ink {
     QImage image;
     int top;
-    int bottom; // excluded
+    int bottom;  // excluded
     double ratio;
 
     bool between(int x0, int x1) const {
@@ -254,8 +239,7 @@ struct Ink {
              x < std::min(qCeil(x1 * ratio), image.width()); ++x)
             for (int y = qFloor(top * ratio); y < std::min(qCeil(bottom * ratio), image.height());
                  ++y)
-                if (qGray(image.pixel(x, y)) < 128)
-                    return true;
+                if (qGray(image.pixel(x, y)) < 128) return true;
         return false;
     }
 };
@@ -286,8 +270,7 @@ TEST(CharacterBoxes, AreWhereTheFieldDrawsEachCharacter) {
             EXPECT_EQ(box.top(), line.top()) << k;
             EXPECT_GE(box.left(), previousEnd) << "boxes run left to right, at " << k;
             previousEnd = box.left() + box.width();
-            if (box.left() < visible.left() || box.right() > visible.right())
-                continue;
+            if (box.left() < visible.left() || box.right() > visible.right()) continue;
             ++shown;
             EXPECT_EQ(text->offsetAtPoint(field.edit->mapToGlobal(box.center())), k)
                 << "width " << width;
@@ -394,4 +377,4 @@ TEST(Value, IsTheNumberShownWithTheRegionalSeparator) {
     }
 }
 
-} // namespace
+}  // namespace

@@ -15,9 +15,7 @@ struct TitleCase {
     const char* path;
     const char* title;
 };
-void PrintTo(const TitleCase& c, std::ostream* os) {
-    *os << '"' << c.path << '"';
-}
+void PrintTo(const TitleCase& c, std::ostream* os) { *os << '"' << c.path << '"'; }
 
 class ApplicationTitle : public ::testing::TestWithParam<TitleCase> {};
 
@@ -42,4 +40,4 @@ INSTANTIATE_TEST_SUITE_P(
                   "Veltrano-012345678901234567890123456789012345678901234567890123"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-} // namespace
+}  // namespace

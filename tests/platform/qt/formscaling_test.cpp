@@ -21,9 +21,7 @@ struct MulDivCase {
     const char* name;
     int a, b, c, expected;
 };
-void PrintTo(const MulDivCase& r, std::ostream* os) {
-    *os << r.a << " * " << r.b << " / " << r.c;
-}
+void PrintTo(const MulDivCase& r, std::ostream* os) { *os << r.a << " * " << r.b << " / " << r.c; }
 
 class MulDiv : public ::testing::TestWithParam<MulDivCase> {};
 
@@ -80,9 +78,7 @@ struct FontCase {
     int dpi;
     int pixelSize;
 };
-void PrintTo(const FontCase& r, std::ostream* os) {
-    *os << r.dpi << " dpi";
-}
+void PrintTo(const FontCase& r, std::ostream* os) { *os << r.dpi << " dpi"; }
 
 class ScaledFont : public ::testing::TestWithParam<FontCase> {};
 
@@ -95,7 +91,7 @@ TEST_P(ScaledFont, CharacterHeightFollowsResolution) {
 INSTANTIATE_TEST_SUITE_P(Rows, ScaledFont,
                          ::testing::Values(FontCase{"design_resolution", 96, 13},
                                            FontCase{"at_120_dpi", 120, 16},
-                                           FontCase{"at_144_dpi_half_up", 144, 20}), // 19.5
+                                           FontCase{"at_144_dpi_half_up", 144, 20}),  // 19.5
                          kRowName);
 
 // The form's five controls at their designed bounds, in the order the form
@@ -106,11 +102,9 @@ const QList<QRect> kDesigned{
 struct ControlsCase {
     const char* name;
     int measured;
-    QList<QRect> scaled; // in the order of kDesigned
+    QList<QRect> scaled;  // in the order of kDesigned
 };
-void PrintTo(const ControlsCase& r, std::ostream* os) {
-    *os << "text height " << r.measured;
-}
+void PrintTo(const ControlsCase& r, std::ostream* os) { *os << "text height " << r.measured; }
 
 class ScaleControls : public ::testing::TestWithParam<ControlsCase> {};
 
@@ -147,4 +141,4 @@ INSTANTIATE_TEST_SUITE_P(Rows, ScaleControls,
                                                          {135, 90, 113, 31}}}),
                          kRowName);
 
-} // namespace
+}  // namespace

@@ -14,11 +14,9 @@ namespace {
 struct SeparatorCase {
     const char* name;
     const char* locale;
-    const char* separator; // UTF-8
+    const char* separator;  // UTF-8
 };
-void PrintTo(const SeparatorCase& c, std::ostream* os) {
-    *os << c.locale;
-}
+void PrintTo(const SeparatorCase& c, std::ostream* os) { *os << c.locale; }
 
 class DecimalSeparator : public ::testing::TestWithParam<SeparatorCase> {};
 
@@ -35,4 +33,4 @@ INSTANTIATE_TEST_SUITE_P(Locales, DecimalSeparator,
                                                          "\xD9\xAB"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-} // namespace
+}  // namespace

@@ -52,9 +52,9 @@ TEST(WindowPlacement, FittedOnceThenLeftToTheUser) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.frameGeometry() == kFrame; }));
     window.resize(400, 300);
     window.move(10, 20);
-    QTest::qWait(50); // time for a fitter that is still there to undo it
+    QTest::qWait(50);  // time for a fitter that is still there to undo it
     EXPECT_EQ(window.size(), QSize(400, 300));
     EXPECT_EQ(window.frameGeometry().topLeft(), QPoint(10, 20));
 }
 
-} // namespace
+}  // namespace
