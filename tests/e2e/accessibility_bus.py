@@ -1,63 +1,70 @@
-"""A private D-Bus session with its own accessibility (AT-SPI) bus, for the
-tests that read the real program as assistive technology does. Every process
-started here is stopped by its id; the session bus ends with dbus-run-session.
+"""A private D-Bus session with the accessibility (AT-SPI) bus on it, and the
+program read through it with pyatspi as assistive technology reads it: its
+controls, their boxes, states, texts and actions.
+
+The session has a dbus-daemon and a runtime folder of its own (where the
+accessibility bus puts its socket). Every process started here is stopped
+by its id; the session's daemons that outlive the processes that start them
+are collected before the folder is removed.
 """
 import ctypes
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
 import time
 
+from xdisplay import start_server, stop, wait_for
+
 LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
-_PRIVATE = "VELTRANO_PRIVATE_SESSION"
+# What the session needs, as xdisplay.X_PIECES.
+BUS_PIECES = {"dbus-daemon": ("a private D-Bus session", "dbus-daemon"),
+              "dbus-send": ("asking the session bus", "dbus-bin"),
+              LAUNCHER: ("the accessibility bus", "at-spi2-core")}
 _PR_SET_CHILD_SUBREAPER = 36
 
 
-def missing(pieces):
-    """The (what, Debian package) pairs whose program is not there: pieces
-    maps a program name or absolute path to (what it is for, package)."""
-    return [(f"{path}: {what}", package) for path, (what, package) in pieces.items()
-            if not (os.access(path, os.X_OK) if os.path.isabs(path) else shutil.which(path))]
-
-
-def report_missing(absent):
-    for what, package in absent:
-        print(f"MISSING {what} (Debian package {package}; script/bootstrap installs it)", flush=True)
-    return 1
-
-
-def in_private_session():
-    """Runs this script again inside a D-Bus session of its own (and returns
-    its exit code), unless it already runs in one; then returns None. The
-    session has a runtime folder of its own, where the accessibility bus
-    puts its socket."""
-    if os.environ.get(_PRIVATE):
-        return None
-    # The session's daemons outlive the processes that start them; as their
-    # subreaper this process collects them when they end.
-    ctypes.CDLL(None, use_errno=True).prctl(_PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
-    runtime = tempfile.mkdtemp(prefix="veltrano-session-")
-    env = dict(os.environ, **{_PRIVATE: "1"}, XDG_RUNTIME_DIR=runtime)
-    for var in ("DISPLAY", "WAYLAND_DISPLAY", "AT_SPI_BUS_ADDRESS"):
-        env.pop(var, None)  # nothing of the caller's desktop
+def missing_pyatspi():
+    """[(what, Debian package)] when pyatspi does not import here."""
     try:
-        return subprocess.run(["dbus-run-session", "--", sys.executable, *sys.argv], env=env).returncode
-    finally:
-        shutil.rmtree(runtime, ignore_errors=True)
-        _collect_ended(seconds=3)
+        import pyatspi  # noqa: F401
+    except ImportError:
+        return [(f"pyatspi for {sys.executable}: the AT-SPI client", "python3-pyatspi")]
+    return []
 
 
-def _collect_ended(seconds):
-    deadline = time.time() + seconds
-    while time.time() < deadline:
+def _children():
+    """The ids of this process's children (its own and those it adopted)."""
+    pids = set()
+    for entry in filter(str.isdigit, os.listdir("/proc")):
         try:
-            pid, _ = os.waitpid(-1, os.WNOHANG)
-        except ChildProcessError:
-            return  # none left
-        if pid == 0:
-            time.sleep(0.05)
+            with open(f"/proc/{entry}/stat") as f:
+                parent = int(f.read().rsplit(")", 1)[1].split()[1])
+        except OSError:
+            continue  # ended meanwhile
+        if parent == os.getpid():
+            pids.add(int(entry))
+    return pids
+
+
+def _collect(pids, seconds):
+    """Collects the children as they end; the ids of those still running
+    after the time."""
+    deadline = time.time() + seconds
+    while True:
+        pids = {pid for pid in pids if not _ended(pid)}
+        if not pids or time.time() > deadline:
+            return pids
+        time.sleep(0.05)
+
+
+def _ended(pid):
+    try:
+        return os.waitpid(pid, os.WNOHANG)[0] != 0
+    except ChildProcessError:
+        return True  # collected already
 
 
 def _has_bus(env):
@@ -71,11 +78,38 @@ def _has_bus(env):
 
 
 class AccessibilityBus:
-    """The session's AT-SPI bus, from at-spi-bus-launcher; a11y=1 tells
-    toolkits that assistive technology listens."""
+    """The session bus (dbus-daemon) with the accessibility bus on it
+    (at-spi-bus-launcher; a11y=1 tells toolkits that assistive technology
+    listens). While it runs, this process and what it starts are in the
+    session; `env` is for a program to be read: the session's address, and
+    Qt's switch that turns its AT-SPI bridge on without a screen reader.
+    One per process: pyatspi keeps the first bus it finds.
+
+    Enter it before the processes that use it and leave it after them: on
+    leaving, the children of this process that were not there at the start
+    (the session's daemons, which end as their buses go) are collected, and
+    ended if they do not end."""
 
     def __enter__(self):
-        env = dict(os.environ)
+        # The session's daemons outlive the processes that start them; as
+        # their subreaper this process gets them.
+        ctypes.CDLL(None, use_errno=True).prctl(_PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
+        self.before = _children()
+        self.saved = {var: os.environ.get(var) for var in ("DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS")}
+        self.launcher = None
+        self.runtime = tempfile.mkdtemp(prefix="veltrano-a11y-")  # the launcher's socket, else in ~/.cache
+        env = dict(os.environ, XDG_RUNTIME_DIR=self.runtime)
+        for var in ("DISPLAY", "WAYLAND_DISPLAY", "AT_SPI_BUS_ADDRESS"):
+            env.pop(var, None)  # nothing of the caller's desktop: the bus is found through the session
+        try:
+            self.daemon, address = start_server(
+                lambda fd: ["dbus-daemon", "--session", "--nofork", "--nopidfile", f"--print-address={fd}"],
+                "dbus-daemon", env=env)
+        except RuntimeError:
+            self.__exit__()
+            raise
+        env["DBUS_SESSION_BUS_ADDRESS"] = address
+        self.env = {"DBUS_SESSION_BUS_ADDRESS": address, "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}
         self.launcher = subprocess.Popen([LAUNCHER, "--launch-immediately", "--a11y=1"], env=env,
                                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         deadline = time.time() + 30
@@ -84,9 +118,91 @@ class AccessibilityBus:
                 self.__exit__()
                 raise RuntimeError("the accessibility bus did not start (at-spi-bus-launcher)")
             time.sleep(0.1)
+        os.environ.pop("AT_SPI_BUS_ADDRESS", None)
+        os.environ["DBUS_SESSION_BUS_ADDRESS"] = address  # where pyatspi, here, connects
         return self
 
     def __exit__(self, *exc):
-        if self.launcher.poll() is None:
-            self.launcher.terminate()
-        self.launcher.wait(timeout=10)
+        stop(self.launcher, getattr(self, "daemon", None))
+        left = _collect(_children() - self.before, seconds=3)
+        for pid in left:  # daemons that did not end with their buses
+            os.kill(pid, signal.SIGTERM)
+        for pid in _collect(left, seconds=10):
+            os.kill(pid, signal.SIGKILL)
+            os.waitpid(pid, 0)
+        shutil.rmtree(self.runtime, ignore_errors=True)
+        for var, value in self.saved.items():
+            if value is None:
+                os.environ.pop(var, None)
+            else:
+                os.environ[var] = value
+
+
+def window_controls(pid, seconds=30):
+    """{(role, name): accessible} of the program's window with that process
+    id, once its two fields show more than their initial texts; None if that
+    does not happen in time."""
+    import pyatspi
+
+    def tree():
+        desktop = pyatspi.Registry.getDesktop(0)
+        for i in range(desktop.childCount):
+            app = desktop.getChildAtIndex(i)
+            if app is not None and app.get_process_id() == pid:
+                found = {(node.getRoleName(), node.name): node for node in descendants(app)}
+                texts = [text(found.get(("text", n))) for n in ("Name", "Gehalt")]
+                if None not in texts and "Edit1" not in texts and "Edit2" not in texts:
+                    return found
+        return None
+    return wait_for(tree, seconds)
+
+
+def descendants(accessible):
+    """The accessible and everything below it."""
+    stack = [accessible]
+    while stack:
+        node = stack.pop()
+        yield node
+        stack.extend(node.getChildAtIndex(j) for j in range(node.childCount))
+
+
+def extents(accessible):
+    """(x, y, width, height) of the accessible on the screen."""
+    import pyatspi
+    e = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return (e.x, e.y, e.width, e.height)
+
+
+def character_extents(accessible, offset):
+    """(x, y, width, height) on the screen of the character at the offset in
+    the accessible's text."""
+    import pyatspi
+    return tuple(accessible.queryText().getCharacterExtents(offset, pyatspi.DESKTOP_COORDS))
+
+
+def showing(accessible):
+    import pyatspi
+    return accessible.getState().contains(pyatspi.STATE_SHOWING)
+
+
+def actions(accessible):
+    """The names of the accessible's actions."""
+    action = accessible.queryAction()
+    return [action.getName(i) for i in range(action.nActions)]
+
+
+def press(accessible):
+    """Does the accessible's "Press" action: whether it was done, or None
+    when it offers none."""
+    names = actions(accessible)
+    return accessible.queryAction().doAction(names.index("Press")) if "Press" in names else None
+
+
+def text(accessible):
+    """The whole text of an accessible with a text interface, else None."""
+    if accessible is None:
+        return None
+    try:
+        return accessible.queryText().getText(0, -1)
+    except NotImplementedError:
+        return None

@@ -20,8 +20,9 @@ import sys
 import threading
 import time
 
-from accessibility_bus import LAUNCHER, AccessibilityBus, in_private_session, missing, report_missing
-from xdisplay import Checks, Program, VirtualDisplay, run
+from accessibility_bus import (BUS_PIECES, AccessibilityBus, actions, character_extents, descendants, extents,
+                               missing_pyatspi, press)
+from xdisplay import X_PIECES, Checks, Program, VirtualDisplay, missing, report_missing, run
 
 CALL_SECONDS = 5
 # AT-SPI's boundary kinds, in its numbering.
@@ -44,14 +45,8 @@ def reader():
             time.sleep(0.2)
         raise RuntimeError("Veltrano did not appear on the accessibility bus")
 
-    def find(node, role, name):
-        if node.getRoleName() == role and node.name == name:
-            return node
-        for child in node:
-            found = find(child, role, name)
-            if found:
-                return found
-        return None
+    def find(role, name):
+        return next((n for n in descendants(app) if n.getRoleName() == role and n.name == name), None)
 
     def say(**fields):
         print(json.dumps(fields), flush=True)
@@ -59,7 +54,7 @@ def reader():
     app = application()
     for line in sys.stdin:
         command = json.loads(line)
-        node = find(app, command["role"], command["name"])
+        node = find(command["role"], command["name"])
         if node is None:
             say(error=f"no {command['role']} named {command['name']!r}")
             continue
@@ -69,12 +64,9 @@ def reader():
             say(text=text.getText(0, -1), caret=text.caretOffset, selections=text.getNSelections(),
                 selection=list(text.getSelection(0)))
         elif kind == "extents":
-            e = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-            say(extents=[e.x, e.y, e.width, e.height])
+            say(extents=list(extents(node)))
         elif kind == "press":
-            action = node.queryAction()
-            names = [action.getName(i) for i in range(action.nActions)]
-            say(pressed=action.doAction(names.index("Press")) if "Press" in names else None, names=names)
+            say(pressed=press(node), names=actions(node))
         elif kind == "sweep":
             text = node.queryText()
             n = text.characterCount
@@ -90,8 +82,7 @@ def reader():
                 _, start, end = text.getAttributeRun(offset, False)
                 say(query="run", offset=offset, answer=[start, end])
                 say(calling=f"getCharacterExtents({offset})")
-                e = text.getCharacterExtents(offset, pyatspi.DESKTOP_COORDS)
-                say(query="box", offset=offset, answer=list(e))
+                say(query="box", offset=offset, answer=list(character_extents(node, offset)))
             say(done=True)
 
 
@@ -203,24 +194,14 @@ def wait_for_text(reader, field, expected, seconds=10):
 
 
 def main():
-    absent = missing({"dbus-run-session": ("a private D-Bus session", "dbus"),
-                      LAUNCHER: ("the accessibility bus", "at-spi2-core"),
-                      "Xvfb": ("the virtual X server", "xvfb"), "openbox": ("the window manager", "openbox"),
-                      "xdotool": ("keyboard and mouse", "xdotool")})
-    try:
-        import pyatspi  # noqa: F401
-    except ImportError:
-        absent.append((f"pyatspi for {sys.executable}: the AT-SPI client", "python3-pyatspi"))
+    absent = missing({**X_PIECES, **BUS_PIECES}) + missing_pyatspi()
     if absent:
         return report_missing(absent)
-    code = in_private_session()
-    if code is not None:
-        return code
 
     binary = os.path.abspath(sys.argv[1])
     check = Checks()
-    with AccessibilityBus(), VirtualDisplay() as display:
-        program = Program(display, binary, extra_env={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
+    with AccessibilityBus() as bus, VirtualDisplay() as display:
+        program = Program(display, binary, extra_env=bus.env)
         reader = Reader(program.env)
         try:
             for field, text in (("Gehalt", "660.625"), ("Name", "Pelvo")):

@@ -1,11 +1,9 @@
 """The desktops beyond xdisplay.py's Xvfb with openbox: a Wayland compositor
 (weston on its headless back end), an X server on that compositor (Xwayland
-with openbox), the program on an X server with no window manager, and a
-private accessibility bus through which the window's controls are read and
-pressed (AT-SPI, as a screen reader sees them).
+with openbox), and the program on an X server with no window manager.
 
-Every process started here is stopped by its id; sockets, runtime folders
-and buses are private to the run.
+Every process started here is stopped by its id; sockets and runtime
+folders are private to the run.
 """
 import glob
 import os
@@ -13,31 +11,14 @@ import shutil
 import struct
 import subprocess
 import tempfile
-import time
 import zlib
 
-from xdisplay import Program, run
+from xdisplay import Program, run, start_server, start_window_manager, stop, wait_for
 
-
-def wait_for(condition, seconds=20, step=0.1):
-    """condition()'s first true value within the time, else None."""
-    deadline = time.time() + seconds
-    while True:
-        value = condition()
-        if value or time.time() > deadline:
-            return value or None
-        time.sleep(step)
-
-
-def stop(*procs):
-    for p in procs:
-        if p is not None and p.poll() is None:
-            p.terminate()
-            try:
-                p.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                p.kill()
-                p.wait()
+# What the Wayland desktops need, as xdisplay.X_PIECES.
+WAYLAND_PIECES = {"weston": ("the Wayland compositor", "weston"),
+                  "weston-screenshooter": ("the compositor's screenshots", "weston"),
+                  "Xwayland": ("the X server on the compositor", "xwayland")}
 
 
 def read_png(path):
@@ -153,21 +134,15 @@ class XwaylandDisplay:
         self.compositor = compositor
 
     def __enter__(self):
-        read_fd, write_fd = os.pipe()
-        self.xwayland = subprocess.Popen(
-            ["Xwayland", "-displayfd", str(write_fd), "-nolisten", "tcp", "-noreset"],
-            env=self.compositor.env, pass_fds=(write_fd,),
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_fd)
-        with os.fdopen(read_fd) as f:
-            number = f.readline().strip()
-        if not number:
-            stop(self.xwayland)
-            raise RuntimeError("Xwayland did not start")
+        self.xwayland, number = start_server(
+            lambda fd: ["Xwayland", "-displayfd", str(fd), "-nolisten", "tcp", "-noreset"], "Xwayland",
+            env=self.compositor.env)
         self.env = dict(self.compositor.env, DISPLAY=":" + number)
-        self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        wait_for(lambda: "window id" in run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", env=self.env))
+        try:
+            self.wm = start_window_manager(self.env)
+        except RuntimeError:
+            stop(self.xwayland)
+            raise
         return self
 
     def __exit__(self, *exc):
@@ -178,13 +153,8 @@ class BareProgram(Program):
     """The program on an X server with no window manager: nothing frames or
     activates its window, so nothing is waited for beyond its being shown."""
 
-    def __init__(self, display, binary):
-        self.env = dict(display.env)
-        for var in ("LC_ALL", "LC_NUMERIC", "LANG", "LANGUAGE"):
-            self.env.pop(var, None)
-        self.proc = subprocess.Popen([binary], env=self.env)
-        self.window = run("xdotool", "search", "--sync", "--onlyvisible", "--name", "^Veltrano$",
-                          env=self.env, timeout=120).splitlines()[0]
+    def settle(self):
+        pass
 
     def geometry(self):
         """(x, y, width, height) of the window on the screen."""
@@ -192,90 +162,3 @@ class BareProgram(Program):
                     .splitlines() if ":" in l)
         return tuple(int(info[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y",
                                             "Width", "Height"))
-
-
-class AccessibilityBus:
-    """A private D-Bus session with the accessibility bus on it
-    (at-spi-bus-launcher), read from this process through pyatspi. Give a
-    program `env` (the session's address, and Qt's switch that turns its
-    AT-SPI bridge on without a screen reader running). One per process:
-    pyatspi keeps the first bus it finds."""
-
-    def __enter__(self):
-        # The launcher puts the accessibility bus's socket in the runtime
-        # folder (in ~/.cache without one), so each bus gets its own.
-        self.runtime = tempfile.mkdtemp(prefix="veltrano-a11y-")
-        env = dict(os.environ, XDG_RUNTIME_DIR=self.runtime)
-        env.pop("DISPLAY", None)  # the bus is found through the session, not an X root window
-        read_fd, write_fd = os.pipe()
-        self.daemon = subprocess.Popen(
-            ["dbus-daemon", "--session", "--nofork", "--nopidfile", f"--print-address={write_fd}"],
-            env=env, pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_fd)
-        with os.fdopen(read_fd) as f:
-            address = f.readline().strip()
-        if not address:
-            stop(self.daemon)
-            raise RuntimeError("dbus-daemon did not start")
-        self.env = {"DBUS_SESSION_BUS_ADDRESS": address, "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}
-        self.launcher = subprocess.Popen(
-            ["/usr/libexec/at-spi-bus-launcher", "--launch-immediately", "--a11y=1"],
-            env=dict(env, **self.env), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        if not wait_for(lambda: os.path.exists(os.path.join(self.runtime, "at-spi", "bus"))):
-            stop(self.launcher, self.daemon)
-            raise RuntimeError("at-spi-bus-launcher did not start the accessibility bus")
-        os.environ["DBUS_SESSION_BUS_ADDRESS"] = address
-        import pyatspi  # connects through this process's session address
-        self.atspi = pyatspi
-        return self
-
-    def __exit__(self, *exc):
-        stop(self.launcher, self.daemon)
-        shutil.rmtree(self.runtime, ignore_errors=True)
-
-    def controls(self, pid, seconds=30):
-        """{(role, name): accessible} of the program's window with that process
-        id, once its two fields show more than their initial texts; None if
-        that does not happen in time."""
-        def tree():
-            desktop = self.atspi.Registry.getDesktop(0)
-            for i in range(desktop.childCount):
-                app = desktop.getChildAtIndex(i)
-                if app is not None and app.get_process_id() == pid:
-                    found = {(node.getRoleName(), node.name): node for node in descendants(app)}
-                    texts = [text(found.get(("text", n))) for n in ("Name", "Gehalt")]
-                    if None not in texts and "Edit1" not in texts and "Edit2" not in texts:
-                        return found
-            return None
-        return wait_for(tree, seconds)
-
-    def extents(self, accessible):
-        e = accessible.queryComponent().getExtents(self.atspi.DESKTOP_COORDS)
-        return (e.x, e.y, e.width, e.height)
-
-    def showing(self, accessible):
-        return accessible.getState().contains(self.atspi.STATE_SHOWING)
-
-    def press(self, accessible):
-        action = accessible.queryAction()
-        names = [action.getName(i) for i in range(action.nActions)]
-        action.doAction(names.index("Press") if "Press" in names else 0)
-
-
-def descendants(accessible):
-    """The accessible and everything below it."""
-    stack = [accessible]
-    while stack:
-        node = stack.pop()
-        yield node
-        stack.extend(node.getChildAtIndex(j) for j in range(node.childCount))
-
-
-def text(accessible):
-    """The whole text of an accessible with a text interface, else None."""
-    if accessible is None:
-        return None
-    try:
-        return accessible.queryText().getText(0, -1)
-    except NotImplementedError:
-        return None

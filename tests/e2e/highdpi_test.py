@@ -27,8 +27,9 @@ import os
 import subprocess
 import sys
 
-from desktops import AccessibilityBus, descendants, stop, text
-from xdisplay import Checks, Program, VirtualDisplay, run
+from accessibility_bus import (BUS_PIECES, AccessibilityBus, character_extents, descendants, extents, missing_pyatspi,
+                               showing, text, window_controls)
+from xdisplay import X_PIECES, Checks, Program, VirtualDisplay, missing, report_missing, stop
 
 ROWS = [  # (Xft.dpi, Qt's scaling on)
     (96, True),
@@ -72,10 +73,9 @@ def overlap(a, b):
     return a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]
 
 
-def text_end(bus, field):
+def text_end(field):
     """The right edge of the field's last character."""
-    t = field.queryText()
-    e = t.getCharacterExtents(t.characterCount - 1, bus.atspi.DESKTOP_COORDS)
+    e = character_extents(field, field.queryText().characterCount - 1)
     return e[0] + e[2]
 
 
@@ -95,18 +95,18 @@ def drive(bus, binary, dpi, scaling, at96):
         extra = dict(bus.env, **({} if scaling else {"QT_ENABLE_HIGHDPI_SCALING": "0"}))
         program = Program(display, binary, extra_env=extra)
         try:
-            controls = bus.controls(program.proc.pid)
+            controls = window_controls(program.proc.pid)
             if not check(controls is not None, f"{tag} the controls appear on the accessibility bus"):
                 return None
             frame = program.frame()
             edit1 = controls[("text", "Gehalt")]
             client = edit1.parent  # the scrolled widget that holds the controls
-            viewport = bus.extents(client.parent)
-            origin = bus.extents(client)
-            rects = {key: bus.extents(controls[key]) for key in [*DESIGN, *LABELS]}
+            viewport = extents(client.parent)
+            origin = extents(client)
+            rects = {key: extents(controls[key]) for key in [*DESIGN, *LABELS]}
             layout = {key: relative(rect, origin) for key, rect in rects.items()}
             bars = [n for n in descendants(controls[("frame", "Veltrano")])
-                    if n.getRoleName() == "scroll bar" and bus.showing(n)]
+                    if n.getRoleName() == "scroll bar" and showing(n)]
             m = measured_height(layout)
             print(f"{tag} frame {frame}, client {viewport[2]} x {viewport[3]}, text height {m}, "
                   f"scroll bars {len(bars)}, Edit1 {rects[('text', 'Gehalt')]}")
@@ -125,7 +125,7 @@ def drive(bus, binary, dpi, scaling, at96):
                 for name in ("Name", "Gehalt"):
                     field = controls[("text", name)]
                     right = rects[("text", name)][0] + rects[("text", name)][2]
-                    check(text_end(bus, field) <= right, f"{tag} the text {text(field)!r} ends inside its field")
+                    check(text_end(field) <= right, f"{tag} the text {text(field)!r} ends inside its field")
                 check(not bars, f"{tag} no scroll bar")
             else:
                 check(frame == FRAME, f"{tag} frame stays {FRAME}: {frame}")
@@ -144,6 +144,9 @@ def drive(bus, binary, dpi, scaling, at96):
 
 
 def main():
+    absent = missing({**X_PIECES, **BUS_PIECES, "xrdb": ("the desktop's dpi", "x11-xserver-utils")}) + missing_pyatspi()
+    if absent:
+        return report_missing(absent)
     binary = os.path.abspath(sys.argv[1])
     at96 = None
     with AccessibilityBus() as bus:

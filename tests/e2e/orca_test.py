@@ -28,8 +28,8 @@ import threading
 import time
 import tty
 
-from accessibility_bus import LAUNCHER, AccessibilityBus, in_private_session, missing, report_missing
-from xdisplay import Checks, Program, VirtualDisplay, run
+from accessibility_bus import BUS_PIECES, AccessibilityBus
+from xdisplay import X_PIECES, Checks, Program, VirtualDisplay, missing, report_missing, run, stop
 
 SPEECH_MODULE = "/usr/lib/speech-dispatcher-modules/sd_generic"
 ORCA_WAIT_SECONDS = 240
@@ -74,9 +74,7 @@ class SpeechServer:
         return self
 
     def __exit__(self, *exc):
-        if self.proc.poll() is None:
-            self.proc.terminate()
-        self.proc.wait(timeout=10)
+        stop(self.proc)
 
 
 def other_orcas():
@@ -148,13 +146,7 @@ class Orca:
     def __exit__(self, *exc):
         if self.master is None:
             return  # ended already
-        if self.proc.poll() is None:
-            self.proc.terminate()
-            try:
-                self.proc.wait(timeout=15)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait()
+        stop(self.proc, seconds=15)
         os.close(self.slave)  # with no writer left, the collector reads the end
         self.reader.join(timeout=10)
         os.close(self.master)
@@ -260,20 +252,12 @@ def read_in_german(check, binary, display, speech, folder):
 
 
 def main():
-    absent = missing({"dbus-run-session": ("a private D-Bus session", "dbus"),
-                      "dbus-send": ("asking the session bus", "dbus-bin"),
-                      LAUNCHER: ("the accessibility bus", "at-spi2-core"),
-                      "orca": ("the screen reader", "orca"),
+    absent = missing({**X_PIECES, **BUS_PIECES, "orca": ("the screen reader", "orca"),
                       "speech-dispatcher": ("Orca's speech server", "speech-dispatcher"),
                       SPEECH_MODULE: ("the silent speech module", "speech-dispatcher"),
-                      "pgrep": ("other Orca instances", "procps"),
-                      "Xvfb": ("the virtual X server", "xvfb"), "openbox": ("the window manager", "openbox"),
-                      "xdotool": ("keyboard and mouse", "xdotool")})
+                      "pgrep": ("other Orca instances", "procps")})
     if absent:
         return report_missing(absent)
-    code = in_private_session()
-    if code is not None:
-        return code
 
     binary = os.path.abspath(sys.argv[1])
     check = Checks()

@@ -21,8 +21,9 @@ import os
 import subprocess
 import sys
 
-from desktops import AccessibilityBus, Weston, XwaylandDisplay, stop, text, wait_for
-from xdisplay import Checks, Program
+from accessibility_bus import BUS_PIECES, AccessibilityBus, missing_pyatspi, press, text, window_controls
+from desktops import WAYLAND_PIECES, Weston, XwaylandDisplay
+from xdisplay import X_PIECES, Checks, Program, missing, report_missing, stop, wait_for
 
 check = Checks()
 
@@ -30,14 +31,14 @@ check = Checks()
 def native(compositor, bus, binary):
     program = subprocess.Popen([binary], env=dict(compositor.env, **bus.env))
     try:
-        controls = bus.controls(program.pid)
+        controls = window_controls(program.pid)
         if not check(controls is not None, "the window's controls appear on the accessibility bus"):
             return
         name, pay = controls[("text", "Name")], controls[("text", "Gehalt")]
         check((text(name), text(pay)) == ("Pelvo", "660.625"),
               f"native: shows Pelvo, 660.625: {text(name)!r}, {text(pay)!r}")
         window_outline(compositor)
-        bus.press(controls[("push button", "Löschen")])
+        press(controls[("push button", "Löschen")])
         shown = wait_for(lambda: (text(name), text(pay)) == ("Rusna", "1553"), seconds=10)
         check(shown, f"native: a press of Löschen shows Rusna, 1553: {text(name)!r}, {text(pay)!r}")
     finally:
@@ -76,6 +77,9 @@ def through_x(compositor, binary):
 
 
 def main():
+    absent = missing({**WAYLAND_PIECES, **X_PIECES, **BUS_PIECES}) + missing_pyatspi()
+    if absent:
+        return report_missing(absent)
     binary = os.path.abspath(sys.argv[1])
     with Weston() as compositor, AccessibilityBus() as bus:
         native(compositor, bus, binary)

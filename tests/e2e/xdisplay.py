@@ -13,6 +13,13 @@ import subprocess
 import tempfile
 import time
 
+# What the program on a virtual display needs, here and in Program: program
+# -> (what it is for, Debian package), for missing().
+X_PIECES = {"Xvfb": ("the virtual X server", "xvfb"), "openbox": ("the window manager", "openbox"),
+            "xdotool": ("keyboard and mouse", "xdotool"), "xclip": ("the clipboard", "xclip"),
+            "xprop": ("window properties", "x11-utils"), "xwininfo": ("window geometry", "x11-utils")}
+
+
 class Checks:
     """Counts checks and reports each failure as it happens."""
 
@@ -32,8 +39,81 @@ class Checks:
         return 1 if self.failed else 0
 
 
+def missing(pieces):
+    """The (what, Debian package) pairs whose program is not there: pieces
+    maps a program name or absolute path to (what it is for, package)."""
+    return [(f"{path}: {what}", package) for path, (what, package) in pieces.items()
+            if not (os.access(path, os.X_OK) if os.path.isabs(path) else shutil.which(path))]
+
+
+def report_missing(absent):
+    """Names each missing piece and its package; the exit code of a test
+    that cannot run."""
+    for what, package in absent:
+        print(f"MISSING {what} (Debian package {package}; script/bootstrap installs it)", flush=True)
+    return 1
+
+
 def run(*args, env=None, timeout=10):
     return subprocess.run(args, env=env, capture_output=True, text=True, timeout=timeout).stdout.strip()
+
+
+def wait_for(condition, seconds=20, step=0.1):
+    """condition()'s first true value within the time, else None."""
+    deadline = time.time() + seconds
+    while True:
+        value = condition()
+        if value or time.time() > deadline:
+            return value or None
+        time.sleep(step)
+
+
+def stop(*procs, seconds=10):
+    """Ends each process that still runs (killed if it does not end within
+    the time) and collects it."""
+    for p in procs:
+        if p is not None and p.poll() is None:
+            p.terminate()
+            try:
+                p.wait(timeout=seconds)
+            except subprocess.TimeoutExpired:
+                p.kill()
+                p.wait()
+
+
+def start_server(command, what, env=None, seconds=60):
+    """Starts a server that writes one line, once it accepts clients, to the
+    descriptor it is given: command(fd) is its command line. Returns the
+    process and that line (a display number, a bus address); raises
+    RuntimeError with the server's own message when no line comes."""
+    log = tempfile.TemporaryFile()
+    read_fd, write_fd = os.pipe()
+    proc = subprocess.Popen(command(write_fd), env=env, pass_fds=(write_fd,), stdout=subprocess.DEVNULL,
+                            stderr=log)
+    os.close(write_fd)
+    with os.fdopen(read_fd) as f:
+        ready, _, _ = select.select([f], [], [], seconds)
+        line = f.readline().strip() if ready else ""
+    with log:
+        if not line:
+            stop(proc)
+            log.seek(0)
+            message = log.read().decode(errors="replace").strip()
+            raise RuntimeError(f"{what} did not start: {message or 'no message'}")
+    return proc, line
+
+
+def start_window_manager(env):
+    """openbox on the X server of env, once it announces itself."""
+    wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL)
+    deadline = time.time() + 30
+    while "window id" not in run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", env=env):
+        if time.time() > deadline or wm.poll() is not None:
+            stop(wm)
+            raise RuntimeError(f"openbox did not start on {env['DISPLAY']}")
+        time.sleep(0.05)
+    return wm
 
 
 class VirtualDisplay:
@@ -62,19 +142,9 @@ class VirtualDisplay:
         return self
 
     def _start(self):
-        self._xvfb_log = tempfile.TemporaryFile()
-        read_fd, write_fd = os.pipe()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "%dx%dx24" % self.size, "-nolisten", "tcp"],
-            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=self._xvfb_log)
-        os.close(write_fd)
-        with os.fdopen(read_fd) as f:  # the server writes its display number once it accepts clients
-            ready, _, _ = select.select([f], [], [], 60)
-            number = f.readline().strip() if ready else ""
-        if not number:
-            self._xvfb_log.seek(0)
-            message = self._xvfb_log.read().decode(errors="replace").strip()
-            raise RuntimeError(f"Xvfb did not start: {message or 'no message'}")
+        self.xvfb, number = start_server(
+            lambda fd: ["Xvfb", "-displayfd", str(fd), "-screen", "0", "%dx%dx24" % self.size, "-nolisten", "tcp"],
+            "Xvfb")
         self.display = ":" + number
         self.runtime_dir = tempfile.mkdtemp(prefix="veltrano-display-")
         self.env = dict(os.environ, DISPLAY=self.display, XDG_RUNTIME_DIR=self.runtime_dir)
@@ -83,30 +153,18 @@ class VirtualDisplay:
         self.env.pop("WAYLAND_DISPLAY", None)
         self.env.pop("XDG_SESSION_TYPE", None)
         if self.window_manager:
-            self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
-                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            deadline = time.time() + 30
-            while "window id" not in run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", env=self.env):
-                if time.time() > deadline or self.wm.poll() is not None:
-                    raise RuntimeError(f"openbox did not start on {self.display}")
-                time.sleep(0.05)
+            self.wm = start_window_manager(self.env)
 
     def __exit__(self, *exc):
-        for p in (self.wm, self.xvfb):
-            if p is not None and p.poll() is None:
-                p.terminate()
-                try:
-                    p.wait(timeout=10)
-                except subprocess.TimeoutExpired:
-                    p.kill()
-                    p.wait()
+        stop(self.wm, self.xvfb)
         if self.runtime_dir:
             shutil.rmtree(self.runtime_dir, ignore_errors=True)
-        if getattr(self, "_xvfb_log", None):
-            self._xvfb_log.close()
 
 
 class Program:
+    """The program on a display (under wrapper, if given), started once its
+    window shows and has settled."""
+
     def __init__(self, display, binary, locale=None, wrapper=(), extra_env=None):
         self.env = dict(display.env)
         for var in ("LC_ALL", "LC_NUMERIC", "LANG", "LANGUAGE"):
@@ -117,16 +175,15 @@ class Program:
         self.proc = subprocess.Popen([*wrapper, binary], env=self.env)
         self.window = run("xdotool", "search", "--sync", "--onlyvisible", "--name", "^Veltrano$",
                           env=self.env, timeout=120).splitlines()[0]
+        self.settle()
+
+    def settle(self):
+        """Waits until the window manager has activated the window."""
         self.wait_until(lambda: run("xdotool", "getactivewindow", env=self.env) == self.window)
         time.sleep(0.3)
 
     def wait_until(self, condition, seconds=5):
-        deadline = time.time() + seconds
-        while time.time() < deadline:
-            if condition():
-                return True
-            time.sleep(0.05)
-        return False
+        return wait_for(condition, seconds, step=0.05) is not None
 
     def key(self, *keys):
         run("xdotool", "key", "--clearmodifiers", "--delay", "30", *keys, env=self.env)
