@@ -96,18 +96,22 @@ class AccessibilityBus:
         ctypes.CDLL(None, use_errno=True).prctl(_PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
         self.before = _children()
         self.saved = {var: os.environ.get(var) for var in ("DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS")}
-        self.launcher = None
+        self.daemon = self.launcher = None
         self.runtime = tempfile.mkdtemp(prefix="veltrano-a11y-")  # the launcher's socket, else in ~/.cache
+        try:
+            self._start()
+        except BaseException:
+            self.__exit__()
+            raise
+        return self
+
+    def _start(self):
         env = dict(os.environ, XDG_RUNTIME_DIR=self.runtime)
         for var in ("DISPLAY", "WAYLAND_DISPLAY", "AT_SPI_BUS_ADDRESS"):
             env.pop(var, None)  # nothing of the caller's desktop: the bus is found through the session
-        try:
-            self.daemon, address = start_server(
-                lambda fd: ["dbus-daemon", "--session", "--nofork", "--nopidfile", f"--print-address={fd}"],
-                "dbus-daemon", env=env)
-        except RuntimeError:
-            self.__exit__()
-            raise
+        self.daemon, address = start_server(
+            lambda fd: ["dbus-daemon", "--session", "--nofork", "--nopidfile", f"--print-address={fd}"],
+            "dbus-daemon", env=env)
         env["DBUS_SESSION_BUS_ADDRESS"] = address
         self.env = {"DBUS_SESSION_BUS_ADDRESS": address, "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}
         self.launcher = subprocess.Popen([LAUNCHER, "--launch-immediately", "--a11y=1"], env=env,
@@ -115,15 +119,13 @@ class AccessibilityBus:
         deadline = time.time() + 30
         while not _has_bus(env):
             if time.time() > deadline or self.launcher.poll() is not None:
-                self.__exit__()
                 raise RuntimeError("the accessibility bus did not start (at-spi-bus-launcher)")
             time.sleep(0.1)
         os.environ.pop("AT_SPI_BUS_ADDRESS", None)
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = address  # where pyatspi, here, connects
-        return self
 
     def __exit__(self, *exc):
-        stop(self.launcher, getattr(self, "daemon", None))
+        stop(self.launcher, self.daemon)
         left = _collect(_children() - self.before, seconds=3)
         for pid in left:  # daemons that did not end with their buses
             os.kill(pid, signal.SIGTERM)
