@@ -239,7 +239,10 @@ def read_in_english(check, binary, display, speech, folder):
               f"Tab, Tab: on the button: {orca.spoken(since)}")
         s.press("space")
         since = s.press("Tab")
-        check(s.says("1553 selected.", since),
+        # The pay comes as "1553 selected." when Orca presents the focus, or
+        # as "1553" when it has just announced the selection; either reads
+        # the whole pay.
+        check(orca.wait_to_say(lambda said: said in ("1553", "1553 selected."), since) is not None,
               f"after Space on the button and Tab, Orca reads the next pay: {orca.spoken(since)}")
         check(s.close() == 0, "the program closes with alt+F4 and exit code 0")
 
