@@ -8,7 +8,8 @@
 namespace platform {
 
 namespace {
-int rounded(qreal v) { return int(std::lround(v)); }
+// Halves round up, as the toolkit rounds positions.
+int rounded(qreal v) { return int(std::floor(v + 0.5)); }
 
 // The window's top-left corner in the screen's pixels.
 QPointF windowCorner(const QWidget* window, ScreenScale scale) {
@@ -49,9 +50,12 @@ QRect screenRect(const QWidget* widget, const QRect& local) {
 QPoint widgetPointAt(const QWidget* widget, QPoint pixel) {
     const ScreenScale scale = screenScaleOf(widget);
     const QWidget* window = widget->window();
-    const QPointF inWindow = (QPointF(pixel) - windowCorner(window, scale)) / scale.ratio;
+    const QPointF centre = QPointF(pixel) + QPointF(0.5, 0.5);
+    const QPointF inWindow = (centre - windowCorner(window, scale)) / scale.ratio;
     const QPointF local = widget->mapFrom(window, inWindow);
-    return {int(std::floor(local.x())), int(std::floor(local.y()))};
+    // Pixel p lies in [round(a), round(b)) exactly when a < p + 0.5 <= b:
+    // the unit step of widget coordinates that holds the centre.
+    return {int(std::ceil(local.x())) - 1, int(std::ceil(local.y())) - 1};
 }
 
 }  // namespace platform
