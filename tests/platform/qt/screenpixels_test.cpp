@@ -38,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, Conversion,
     ::testing::Values(
         ConversionCase{"at_96_dpi_unchanged", {{0, 0}, 1.0}, {201, 119}, {201, 119}},
-        ConversionCase{"at_120_dpi", {{0, 0}, 1.25}, {201, 117}, {251, 146}},
+        ConversionCase{"at_120_dpi", {{0, 0}, 1.25}, {201, 115}, {251, 144}},
         ConversionCase{"at_144_dpi_half_rounds_up", {{0, 0}, 1.5}, {201, 112}, {302, 168}},
         ConversionCase{"at_192_dpi", {{0, 0}, 2.0}, {201, 109}, {402, 218}},
         // A second screen right of a 1920-pixel one: its corner stays put
