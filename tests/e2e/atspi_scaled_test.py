@@ -22,8 +22,9 @@ import subprocess
 import sys
 import tempfile
 
-from desktops import AccessibilityBus, descendants, read_png, stop
-from xdisplay import Checks, Program, VirtualDisplay, run
+from accessibility_bus import BUS_PIECES, AccessibilityBus, descendants, extents, missing_pyatspi, window_controls
+from desktops import read_png
+from xdisplay import X_PIECES, Checks, Program, VirtualDisplay, missing, report_missing, run, stop
 
 DPIS = [96, 120, 144, 192]
 WINDOW = ("frame", "Veltrano")
@@ -76,29 +77,30 @@ def inside(rect, area, tolerance=2):
 
 
 def drive(bus, binary, dpi, at96, folder):
+    import pyatspi
     tag = f"[{dpi} dpi]"
     ratio = dpi / 96
     with VirtualDisplay(size=(1600, 1200)) as display:
         subprocess.run(["xrdb", "-merge"], input=f"Xft.dpi: {dpi}\n", text=True, env=display.env, check=True)
         program = Program(display, binary, extra_env=bus.env)
         try:
-            controls = bus.controls(program.proc.pid)
+            controls = window_controls(program.proc.pid)
             if not check(controls is not None, f"{tag} the controls appear on the accessibility bus"):
                 return None
             window = x_geometry(program)
             frame = controls[WINDOW]
-            reported = bus.extents(frame)
+            reported = extents(frame)
             print(f"{tag} X window {window}, AT-SPI window {reported}")
             check(near(reported, window), f"{tag} the window's extents {reported} are its X window's {window}")
             fillers = [n for n in descendants(frame) if n.getRoleName() == "filler"]
-            check(fillers and all(inside(bus.extents(n), window) for n in fillers),
-                  f"{tag} the client area's fillers lie on the window: {[bus.extents(n) for n in fillers]}")
+            check(fillers and all(inside(extents(n), window) for n in fillers),
+                  f"{tag} the client area's fillers lie on the window: {[extents(n) for n in fillers]}")
 
             width, rows = screenshot(program, folder)
             face = rows[2][6:9]  # the client area's corner shows the face colour
             layout = {}
             for key in CONTROLS:
-                box = bus.extents(controls[key])
+                box = extents(controls[key])
                 local = (box[0] - window[0], box[1] - window[1], box[2], box[3])
                 layout[key] = local
                 seen = drawn(rows, width, local, face)
@@ -115,7 +117,7 @@ def drive(bus, binary, dpi, at96, folder):
                     check(near(local, expected),
                           f"{tag} {key} lies at {local} in the window: its place at 96 dpi times {ratio} {expected}")
                 x, y, w, h = box
-                hit = frame.queryComponent().getAccessibleAtPoint(x + w // 2, y + h // 2, bus.atspi.DESKTOP_COORDS)
+                hit = frame.queryComponent().getAccessibleAtPoint(x + w // 2, y + h // 2, pyatspi.DESKTOP_COORDS)
                 found = hit and (hit.getRoleName(), hit.name)
                 check(found == key, f"{tag} at the centre of {key} the window answers {found}")
             check(program.close() == 0, f"{tag} closes with alt+F4 and exit code 0")
@@ -125,6 +127,10 @@ def drive(bus, binary, dpi, at96, folder):
 
 
 def main():
+    absent = missing({**X_PIECES, **BUS_PIECES, "xrdb": ("the desktop's dpi", "x11-xserver-utils"),
+                      "import": ("screenshots", "imagemagick")}) + missing_pyatspi()
+    if absent:
+        return report_missing(absent)
     binary = os.path.abspath(sys.argv[1])
     folder = tempfile.mkdtemp(prefix="veltrano-scaled-")
     try:
