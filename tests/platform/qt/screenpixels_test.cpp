@@ -2,7 +2,7 @@
 // corners measured on X with Xvfb and openbox (Xft.dpi 96, 120, 144, 192):
 // Qt's position of the program's window against the X server's. The widget
 // cases run on Qt's offscreen platform with a scale factor of 1.5
-// (QT_SCALE_FACTOR, set by the test's environment), as under 144 dpi.
+// (VELTRANO_TEST_SCALE_FACTOR in qt_gtest_main.cpp), as under 144 dpi.
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
 class ScaledWindow : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_DOUBLE_EQ(window.devicePixelRatioF(), 1.5) << "QT_SCALE_FACTOR=1.5 expected";
+        ASSERT_DOUBLE_EQ(window.devicePixelRatioF(), 1.5) << "a scale factor of 1.5 expected";
         window.setGeometry(201, 112, 365, 157);
         field.setGeometry(75, 15, 226, 23);
         window.show();
