@@ -11,7 +11,7 @@
 #include <QScrollArea>
 #include <QWidget>
 
-#include <memory>
+#include <cstring>
 #include <string>
 
 #include "platform/qt/edit.h"
@@ -65,9 +65,12 @@ std::string reading(QAccessibleInterface* iface, int depth = 0) {
     out += std::to_string(iface->role()) + " '" + iface->text(QAccessible::Name).toStdString() +
            "' '" + iface->text(QAccessible::Description).toStdString() + "' '" +
            iface->text(QAccessible::Accelerator).toStdString() + "' states ";
-    const QAccessible::State s = iface->state();
+    const QAccessible::State state = iface->state();
+    quint64 bits = 0;
+    static_assert(sizeof(bits) == sizeof(state));
+    std::memcpy(&bits, &state, sizeof(bits));
     for (int bit = 0; bit < 64; ++bit)
-        if (*reinterpret_cast<const quint64*>(&s) >> bit & 1) out += std::to_string(bit) + ",";
+        if (bits >> bit & 1) out += std::to_string(bit) + ",";
     for (const auto& [other, relation] : iface->relations())
         out += " rel " + std::to_string(relation) + "->" +
                other->text(QAccessible::Name).toStdString();
