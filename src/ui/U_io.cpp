@@ -1,6 +1,5 @@
 #include "U_io.h"
 
-#include <QAccessibleWidget>
 #include <QFontDatabase>
 #include <QPalette>
 #include <QScreen>
@@ -13,6 +12,7 @@
 #include "platform/qt/formscaling.h"
 #include "platform/qt/icontext.h"
 #include "platform/qt/regional.h"
+#include "platform/qt/screenaccessible.h"
 #include "platform/qt/scrollinview.h"
 #include "platform/qt/windowactivation.h"
 #include "platform/qt/windowplacement.h"
@@ -24,16 +24,6 @@ TForm1* Form1 = nullptr;
 namespace {
 // The form's font: 13 pixels character height in the desktop's UI font family.
 constexpr int kFontHeight = 13;
-
-// Accessibility: the role of the form. The accessible names and descriptions
-// live in the form description; the role cannot. Qt gives a plain top-level
-// widget the client role, which screen readers present as a filler; the form
-// is the program's window, so it reports the window role.
-QAccessibleInterface* formAccessible(const QString& className, QObject* object) {
-    auto* form = qobject_cast<TForm1*>(object);
-    if (className != QLatin1String("TForm1") || !form) return nullptr;
-    return new QAccessibleWidget(form, QAccessible::Window);
-}
 }  // namespace
 
 void Staff::hire(std::unique_ptr<TArbeiter> worker) {
@@ -49,7 +39,11 @@ Staff sampleStaff() {
 
 TForm1::TForm1(StaffSource staff, QWidget* parent)
     : QWidget(parent), ui_(std::make_unique<Ui::TForm1>()), staffSource_(std::move(staff)) {
-    QAccessible::installFactory(formAccessible);  // once; before setupUi asks for the interface
+    // Accessibility: the accessible names and descriptions live in the form
+    // description; the window's role (a plain top-level widget would be a
+    // filler to screen readers) and positions in screen pixels come from the
+    // platform's interfaces, installed before setupUi asks for them.
+    platform::installWindowAccessibility(this);
     // The form's font comes first, so that every control is made with it
     // (and no other font has to be loaded).
     const QScreen* screen = this->screen();

@@ -3,13 +3,13 @@
 for the window at twice its size) with openbox, the resolution set as
 desktops set it (Xft.dpi). The window is read from outside: its frame from
 the X server, its controls through the accessibility interface (AT-SPI, in
-Qt's device-independent pixels), its selected text through the clipboard.
+the screen's pixels), its selected text through the clipboard.
 
 With Qt's scaling (the default), the whole window grows by the device-pixel
 ratio dpi/96 and the form's own font rule sees 96 dpi:
   - the frame is (200, 99, 367, 173) times the ratio, within 2 pixels;
-  - the controls lie where they lie at 96 dpi, in device-independent pixels,
-    inside the client area, none over another, each field's text ending
+  - the controls lie where they lie at 96 dpi times the ratio (within 2
+    pixels), inside the client area, none over another, each field's text ending
     inside the field; no scroll bar shows.
 With QT_ENABLE_HIGHDPI_SCALING=0 the form's rule runs as written:
   - the frame stays (200, 99, 367, 173);
@@ -116,8 +116,8 @@ def drive(bus, binary, dpi, scaling, at96):
                 check(all(abs(a - b) <= 2 for a, b in zip(frame, expected)),
                       f"{tag} frame {frame} is {FRAME} times {ratio} ({expected}) within 2 pixels")
                 if at96:
-                    check(all(abs(a - b) <= 1 for key in layout for a, b in zip(layout[key], at96[key])),
-                          f"{tag} the controls lie as at 96 dpi: {layout} vs {at96}")
+                    check(all(abs(a - b * ratio) <= 2 for key in layout for a, b in zip(layout[key], at96[key])),
+                          f"{tag} the controls lie as at 96 dpi times {ratio}: {layout} vs {at96}")
                 check(all(inside(r, viewport) for r in rects.values()), f"{tag} every control inside the client")
                 keys = list(rects)
                 check(not any(overlap(rects[a], rects[b]) for i, a in enumerate(keys) for b in keys[i + 1:]),

@@ -11,6 +11,7 @@
 
 #include "platform/qt/edit.h"
 #include "platform/qt/regional.h"
+#include "platform/qt/screenpixels.h"
 
 namespace platform {
 
@@ -127,7 +128,7 @@ class ShownLine {
 }  // namespace
 
 AccessibleEdit::AccessibleEdit(QLineEdit* edit)
-    : QAccessibleWidget(edit, QAccessible::EditableText) {
+    : ScreenAccessible(edit, QAccessible::EditableText) {
     addControllingSignal(QStringLiteral("textChanged(QString)"));
     addControllingSignal(QStringLiteral("returnPressed()"));
 }
@@ -138,14 +139,14 @@ QString AccessibleEdit::shown() const { return edit()->displayText(); }
 
 QString AccessibleEdit::text(QAccessible::Text t) const {
     QString str = t == QAccessible::Value ? shown() : QString();
-    if (str.isEmpty()) str = QAccessibleWidget::text(t);
+    if (str.isEmpty()) str = ScreenAccessible::text(t);
     if (str.isEmpty() && t == QAccessible::Description) str = edit()->placeholderText();
     return str;
 }
 
 void AccessibleEdit::setText(QAccessible::Text t, const QString& text) {
     if (t != QAccessible::Value) {
-        QAccessibleWidget::setText(t, text);
+        ScreenAccessible::setText(t, text);
         return;
     }
     if (edit()->isReadOnly()) return;
@@ -158,7 +159,7 @@ void AccessibleEdit::setText(QAccessible::Text t, const QString& text) {
 }
 
 QAccessible::State AccessibleEdit::state() const {
-    QAccessible::State state = QAccessibleWidget::state();
+    QAccessible::State state = ScreenAccessible::state();
     state.editable = !edit()->isReadOnly();
     state.readOnly = edit()->isReadOnly();
     state.passwordEdit = edit()->echoMode() != QLineEdit::Normal;
@@ -172,7 +173,7 @@ void* AccessibleEdit::interface_cast(QAccessible::InterfaceType type) {
         case QAccessible::EditableTextInterface:
             return static_cast<QAccessibleEditableTextInterface*>(this);
         case QAccessible::ValueInterface: return static_cast<QAccessibleValueInterface*>(this);
-        default: return QAccessibleWidget::interface_cast(type);
+        default: return ScreenAccessible::interface_cast(type);
     }
 }
 
@@ -245,12 +246,11 @@ QRect AccessibleEdit::characterRect(int offset) const {
     const QString s = shown();
     if (offset < 0 || offset >= s.size()) return {};
     const Range cluster = unitAt(s, QAccessible::CharBoundary, offset);
-    const QRect box = ShownLine(edit()).box(cluster.start, cluster.end);
-    return QRect(edit()->mapToGlobal(box.topLeft()), box.size());
+    return screenRect(edit(), ShownLine(edit()).box(cluster.start, cluster.end));
 }
 
 int AccessibleEdit::offsetAtPoint(const QPoint& point) const {
-    const QPoint local = edit()->mapFromGlobal(point);
+    const QPoint local = widgetPointAt(edit(), point);
     if (!edit()->rect().contains(local)) return -1;
     return ShownLine(edit()).characterAt(local.x());
 }

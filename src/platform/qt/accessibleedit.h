@@ -21,17 +21,17 @@
 // text at every offset from 0 to the length.
 //
 // The text is what the field shows (its display text: the masked characters
-// of a password field). Positions are the toolkit's screen coordinates, as
-// for every other accessible object of the window.
+// of a password field). Positions are screen pixels, as for every other
+// accessible object of the window (screenaccessible.h).
 #pragma once
 
-#include <QAccessibleWidget>
+#include "platform/qt/screenaccessible.h"
 
 class QLineEdit;
 
 namespace platform {
 
-class AccessibleEdit : public QAccessibleWidget,
+class AccessibleEdit : public ScreenAccessible,
                        public QAccessibleTextInterface,
                        public QAccessibleEditableTextInterface,
                        public QAccessibleValueInterface {

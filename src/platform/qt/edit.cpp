@@ -3,14 +3,14 @@
 #include <QAccessible>
 #include <QFocusEvent>
 
-#include "platform/qt/accessibleedit.h"
+#include "platform/qt/screenaccessible.h"
 
 namespace platform {
 
 namespace {
 // Before anything asks for the edit's accessible interface; installing the
 // same factory again changes nothing.
-void installAccessibility() { QAccessible::installFactory(accessibleEditFor); }
+void installAccessibility() { QAccessible::installFactory(accessibleFor); }
 }  // namespace
 
 Edit::Edit(QWidget* parent) : QLineEdit(parent) { installAccessibility(); }

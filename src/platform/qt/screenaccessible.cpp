@@ -1,0 +1,208 @@
+#include "platform/qt/screenaccessible.h"
+
+#include <QAbstractScrollArea>
+#include <QKeySequence>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTextDocument>
+
+#include "platform/qt/accessibleedit.h"
+#include "platform/qt/screenpixels.h"
+
+namespace platform {
+
+namespace {
+
+// Marks a window whose controls these interfaces present.
+constexpr char kWindowProperty[] = "platform_screenAccessible";
+
+bool inProgramWindow(const QWidget* widget) {
+    return widget->window()->property(kWindowProperty).toBool();
+}
+
+// A caption without its mnemonic markers: "&Name" reads "Name", "&&" reads "&".
+QString withoutMnemonic(const QString& caption) {
+    QString plain;
+    plain.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == QLatin1Char('&')) {
+            if (++i == caption.size()) break;
+        }
+        plain += caption[i];
+    }
+    return plain;
+}
+
+}  // namespace
+
+ScreenAccessible::ScreenAccessible(QWidget* widget, QAccessible::Role role)
+    : QAccessibleWidget(widget, role) {}
+
+QRect ScreenAccessible::rect() const {
+    const QWidget* w = widget();
+    return w->isVisible() ? screenRect(w, w->rect()) : QRect();
+}
+
+QAccessibleInterface* ScreenAccessible::childAt(int x, int y) const {
+    const QPoint pixel(x, y);
+    for (int i = 0; i < childCount(); ++i) {
+        QAccessibleInterface* c = child(i);
+        if (!c || !c->isValid()) continue;
+        // A child widget is hit in its own coordinates, whatever system its
+        // interface reports in.
+        const auto* w = qobject_cast<const QWidget*>(c->object());
+        if (w ? w->isVisible() && w->rect().contains(widgetPointAt(w, pixel))
+              : c->rect().contains(pixel))
+            return c;
+    }
+    return nullptr;
+}
+
+AccessibleScrollArea::AccessibleScrollArea(QAbstractScrollArea* area)
+    : ScreenAccessible(area, QAccessible::Client) {}
+
+QWidgetList AccessibleScrollArea::children() const {
+    const auto* area = static_cast<const QAbstractScrollArea*>(widget());
+    QWidgetList list;
+    if (QWidget* viewport = area->viewport()) list.append(viewport);
+    for (const QScrollBar* bar : {area->horizontalScrollBar(), area->verticalScrollBar()}) {
+        if (bar && bar->isVisible() && bar->parentWidget() != area)
+            list.append(bar->parentWidget());
+    }
+    if (QWidget* corner = area->cornerWidget(); corner && corner->isVisible()) list.append(corner);
+    return list;
+}
+
+int AccessibleScrollArea::childCount() const { return int(children().size()); }
+
+QAccessibleInterface* AccessibleScrollArea::child(int index) const {
+    const QWidgetList list = children();
+    return index >= 0 && index < list.size() ? QAccessible::queryAccessibleInterface(list[index])
+                                             : nullptr;
+}
+
+int AccessibleScrollArea::indexOfChild(const QAccessibleInterface* child) const {
+    if (!child || !child->object()) return -1;
+    return int(children().indexOf(qobject_cast<QWidget*>(child->object())));
+}
+
+AccessibleLabel::AccessibleLabel(QLabel* label)
+    : ScreenAccessible(label, QAccessible::StaticText) {}
+
+QLabel* AccessibleLabel::label() const { return static_cast<QLabel*>(widget()); }
+
+QString AccessibleLabel::text(QAccessible::Text t) const {
+    QString str;
+    if (t == QAccessible::Name) {
+        str = label()->accessibleName();
+        if (str.isEmpty()) {
+            str = label()->text();
+            if (label()->textFormat() == Qt::RichText ||
+                (label()->textFormat() == Qt::AutoText && Qt::mightBeRichText(str))) {
+                QTextDocument document;
+                document.setHtml(str);
+                str = document.toPlainText();
+            }
+            if (label()->buddy()) str = withoutMnemonic(str);
+        }
+    }
+    return str.isEmpty() ? ScreenAccessible::text(t) : str;
+}
+
+QAccessible::State AccessibleLabel::state() const {
+    QAccessible::State state = ScreenAccessible::state();
+    state.readOnly = true;
+    return state;
+}
+
+QList<std::pair<QAccessibleInterface*, QAccessible::Relation>>
+AccessibleLabel::relations(QAccessible::Relation match) const {
+    auto related = ScreenAccessible::relations(match);
+    if (match & QAccessible::Labelled) {
+        if (QAccessibleInterface* buddy = QAccessible::queryAccessibleInterface(label()->buddy()))
+            related.push_back({buddy, QAccessible::Labelled});
+    }
+    return related;
+}
+
+AccessibleButton::AccessibleButton(QPushButton* button)
+    : ScreenAccessible(button, QAccessible::Button) {
+    addControllingSignal(button->isCheckable() ? QStringLiteral("toggled(bool)")
+                                               : QStringLiteral("clicked()"));
+}
+
+QPushButton* AccessibleButton::button() const { return static_cast<QPushButton*>(widget()); }
+
+QString AccessibleButton::text(QAccessible::Text t) const {
+    QString str;
+    switch (t) {
+        case QAccessible::Accelerator:
+            if (button()->isDefault())
+                str = QKeySequence(Qt::Key_Enter).toString(QKeySequence::NativeText);
+            else
+                str = QKeySequence::mnemonic(button()->text()).toString(QKeySequence::NativeText);
+            break;
+        case QAccessible::Name:
+            str = button()->accessibleName();
+            if (str.isEmpty()) str = withoutMnemonic(button()->text());
+            break;
+        default: break;
+    }
+    return str.isEmpty() ? ScreenAccessible::text(t) : str;
+}
+
+QAccessible::State AccessibleButton::state() const {
+    QAccessible::State state = ScreenAccessible::state();
+    state.checkable = button()->isCheckable();
+    state.checked = button()->isChecked();
+    state.pressed = button()->isDown();
+    state.defaultButton = button()->isDefault();
+    state.hasPopup = button()->menu() != nullptr;
+    return state;
+}
+
+QStringList AccessibleButton::actionNames() const {
+    QStringList names;
+    if (button()->isEnabled()) names << (button()->isCheckable() ? toggleAction() : pressAction());
+    return names << ScreenAccessible::actionNames();
+}
+
+void AccessibleButton::doAction(const QString& actionName) {
+    if (!button()->isEnabled()) return;
+    if (actionName == pressAction())
+        button()->animateClick();  // drawn pressed for a moment, as a click shows
+    else if (actionName == toggleAction())
+        button()->toggle();
+    else
+        ScreenAccessible::doAction(actionName);
+}
+
+QStringList AccessibleButton::keyBindingsForAction(const QString& actionName) const {
+    if (actionName == pressAction()) return {button()->shortcut().toString()};
+    return {};
+}
+
+void installWindowAccessibility(QWidget* window) {
+    window->setProperty(kWindowProperty, true);
+    QAccessible::installFactory(accessibleFor);
+}
+
+QAccessibleInterface* accessibleFor(const QString& className, QObject* object) {
+    if (QAccessibleInterface* edit = accessibleEditFor(className, object)) return edit;
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (!widget || !inProgramWindow(widget)) return nullptr;
+    if (widget->isWindow()) return new ScreenAccessible(widget, QAccessible::Window);
+    // The class asked for is the widget's own or one of its bases: only the
+    // widget's own class is answered, so that a subclass keeps the toolkit's
+    // interface for it.
+    if (className != QLatin1String(widget->metaObject()->className())) return nullptr;
+    if (auto* label = qobject_cast<QLabel*>(widget)) return new AccessibleLabel(label);
+    if (auto* button = qobject_cast<QPushButton*>(widget)) return new AccessibleButton(button);
+    if (auto* area = qobject_cast<QScrollArea*>(widget)) return new AccessibleScrollArea(area);
+    if (className == QLatin1String("QWidget")) return new ScreenAccessible(widget);
+    return nullptr;
+}
+
+}  // namespace platform

@@ -1,0 +1,61 @@
+#include "platform/qt/screenpixels.h"
+
+#include <cmath>
+
+#include <QScreen>
+#include <QWidget>
+
+namespace platform {
+
+namespace {
+// Halves round up, as the toolkit rounds positions.
+int rounded(qreal v) { return int(std::floor(v + 0.5)); }
+
+// The window's top-left corner in the screen's pixels.
+QPointF windowCorner(const QWidget* window, ScreenScale scale) {
+    return QPointF(toScreenPixels(window->mapToGlobal(QPointF(0, 0)), scale));
+}
+}  // namespace
+
+ScreenScale screenScaleOf(const QWidget* widget) {
+    const QScreen* screen = widget->screen();
+    if (!screen) return {};
+    return {screen->geometry().topLeft(), widget->window()->devicePixelRatioF()};
+}
+
+QPoint toScreenPixels(QPointF global, ScreenScale scale) {
+    const QPointF o(scale.origin);
+    const QPointF p = o + (global - o) * scale.ratio;
+    return {rounded(p.x()), rounded(p.y())};
+}
+
+QPoint fromScreenPixels(QPoint pixel, ScreenScale scale) {
+    const QPointF o(scale.origin);
+    const QPointF p = o + (QPointF(pixel) - o) / scale.ratio;
+    return {rounded(p.x()), rounded(p.y())};
+}
+
+QRect screenRect(const QWidget* widget, const QRect& local) {
+    if (local.isEmpty()) return {};
+    const ScreenScale scale = screenScaleOf(widget);
+    const QWidget* window = widget->window();
+    const QPointF corner = windowCorner(window, scale);
+    const QPointF offset = widget->mapTo(window, QPointF(local.topLeft()));
+    const QPointF a = corner + offset * scale.ratio;
+    const QPointF b = corner + (offset + QPointF(local.width(), local.height())) * scale.ratio;
+    const QPoint topLeft(rounded(a.x()), rounded(a.y()));
+    return QRect(topLeft, QPoint(rounded(b.x()) - 1, rounded(b.y()) - 1));
+}
+
+QPoint widgetPointAt(const QWidget* widget, QPoint pixel) {
+    const ScreenScale scale = screenScaleOf(widget);
+    const QWidget* window = widget->window();
+    const QPointF centre = QPointF(pixel) + QPointF(0.5, 0.5);
+    const QPointF inWindow = (centre - windowCorner(window, scale)) / scale.ratio;
+    const QPointF local = widget->mapFrom(window, inWindow);
+    // Pixel p lies in [round(a), round(b)) exactly when a < p + 0.5 <= b:
+    // the unit step of widget coordinates that holds the centre.
+    return {int(std::ceil(local.x())) - 1, int(std::ceil(local.y())) - 1};
+}
+
+}  // namespace platform

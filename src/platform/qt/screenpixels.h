@@ -1,0 +1,43 @@
+// Where a widget is in the screen's own pixels. Qt places widgets in
+// device-independent pixels: under a scaling desktop (Xft.dpi: 144 gives a
+// device-pixel ratio of 1.5) it keeps each screen's top-left corner in the
+// screen's pixels and scales the distances from there, so that
+//   pixels = screenTopLeft + (independent - screenTopLeft) * ratio.
+// A window's contents are drawn scaled from the window's own top-left corner,
+// so a widget's pixels are its window's corner converted by that rule plus
+// the widget's offset in the window times the ratio. At ratio 1 both
+// coordinate systems are the same.
+#pragma once
+
+#include <QPoint>
+#include <QPointF>
+#include <QRect>
+
+class QWidget;
+
+namespace platform {
+
+// One screen's scaling: its top-left corner (the same in both systems) and
+// its device-pixel ratio.
+struct ScreenScale {
+    QPoint origin;
+    qreal ratio = 1;
+};
+
+// The scaling of the screen the widget is shown on (ratio 1 without one).
+ScreenScale screenScaleOf(const QWidget* widget);
+
+// A point of Qt's global coordinates in the screen's pixels, rounded, and a
+// pixel back in Qt's global coordinates (rounded to the nearest point).
+QPoint toScreenPixels(QPointF global, ScreenScale scale);
+QPoint fromScreenPixels(QPoint pixel, ScreenScale scale);
+
+// The rectangle `local` of the widget (in its own coordinates) in the
+// screen's pixels, its edges rounded so that neighbouring rectangles tile.
+// Empty for an empty rectangle.
+QRect screenRect(const QWidget* widget, const QRect& local);
+
+// The screen pixel in the widget's own coordinates.
+QPoint widgetPointAt(const QWidget* widget, QPoint pixel);
+
+}  // namespace platform

@@ -1,0 +1,149 @@
+#!/usr/bin/env python3
+"""Where assistive technology finds the real Veltrano's controls on a scaling
+X desktop: Xvfb (1600 x 1200) with openbox, the resolution set as desktops
+set it (Xft.dpi), the window read over AT-SPI in a D-Bus session of its own.
+At every resolution, in screen pixels (DESKTOP_COORDS):
+  - the window's extents are its X window's geometry (xwininfo), and the
+    client area's fillers lie on it;
+  - each control lies where it lies at 96 dpi relative to the window, times
+    the ratio dpi/96, within 2 pixels;
+  - the edit fields and the button are drawn where they are reported: the
+    outline of what is drawn there (all that is not the window's face colour,
+    in a screenshot of the window) is the reported box within 2 pixels; a
+    label's caption is drawn inside its box;
+  - asked for the object at a control's centre, the window answers that
+    control.
+
+Usage: atspi_scaled_test.py PATH_TO_VELTRANO  (with Debian's python3, for pyatspi)
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+from accessibility_bus import BUS_PIECES, AccessibilityBus, descendants, extents, missing_pyatspi, window_controls
+from desktops import read_png
+from xdisplay import X_PIECES, Checks, Program, VirtualDisplay, missing, report_missing, run, stop
+
+DPIS = [96, 120, 144, 192]
+WINDOW = ("frame", "Veltrano")
+CONTROLS = [("label", "Name:"), ("text", "Name"), ("label", "Gehalt:"), ("text", "Gehalt"),
+            ("push button", "Löschen")]
+OUTLINED = {("text", "Name"), ("text", "Gehalt"), ("push button", "Löschen")}
+MARGIN = 6  # around a control, where nothing else is drawn
+
+check = Checks()
+
+
+def near(a, b, tolerance=2):
+    return all(abs(x - y) <= tolerance for x, y in zip(a, b))
+
+
+def x_geometry(program):
+    """(x, y, width, height) of the program's X window on the screen."""
+    info = dict(l.strip().split(":", 1) for l in run("xwininfo", "-id", program.window, env=program.env)
+                .splitlines() if ":" in l)
+    return tuple(int(info[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+
+
+def screenshot(program, folder):
+    """(width, rows) of the program's window as drawn: rows of RGB bytes."""
+    path = os.path.join(folder, "window.png")
+    subprocess.run(["import", "-window", program.window, "PNG24:" + path], env=program.env, check=True,
+                   timeout=20, capture_output=True)
+    width, _, rows = read_png(path)
+    return width, rows
+
+
+def drawn(rows, width, box, face):
+    """The bounding box (x, y, width, height) of what is not the face colour
+    in box (window coordinates) widened by MARGIN, or None."""
+    x, y, w, h = box
+    xs, ys = [], []
+    for row in range(max(0, y - MARGIN), min(len(rows), y + h + MARGIN)):
+        line = rows[row]
+        for col in range(max(0, x - MARGIN), min(width, x + w + MARGIN)):
+            if line[3 * col:3 * col + 3] != face:
+                xs.append(col)
+                ys.append(row)
+    return (min(xs), min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1) if xs else None
+
+
+def inside(rect, area, tolerance=2):
+    return (rect[0] >= area[0] - tolerance and rect[1] >= area[1] - tolerance
+            and rect[0] + rect[2] <= area[0] + area[2] + tolerance
+            and rect[1] + rect[3] <= area[1] + area[3] + tolerance)
+
+
+def drive(bus, binary, dpi, at96, folder):
+    import pyatspi
+    tag = f"[{dpi} dpi]"
+    ratio = dpi / 96
+    with VirtualDisplay(size=(1600, 1200)) as display:
+        subprocess.run(["xrdb", "-merge"], input=f"Xft.dpi: {dpi}\n", text=True, env=display.env, check=True)
+        program = Program(display, binary, extra_env=bus.env)
+        try:
+            controls = window_controls(program.proc.pid)
+            if not check(controls is not None, f"{tag} the controls appear on the accessibility bus"):
+                return None
+            window = x_geometry(program)
+            frame = controls[WINDOW]
+            reported = extents(frame)
+            print(f"{tag} X window {window}, AT-SPI window {reported}")
+            check(near(reported, window), f"{tag} the window's extents {reported} are its X window's {window}")
+            fillers = [n for n in descendants(frame) if n.getRoleName() == "filler"]
+            check(fillers and all(inside(extents(n), window) for n in fillers),
+                  f"{tag} the client area's fillers lie on the window: {[extents(n) for n in fillers]}")
+
+            width, rows = screenshot(program, folder)
+            face = rows[2][6:9]  # the client area's corner shows the face colour
+            layout = {}
+            for key in CONTROLS:
+                box = extents(controls[key])
+                local = (box[0] - window[0], box[1] - window[1], box[2], box[3])
+                layout[key] = local
+                seen = drawn(rows, width, local, face)
+                print(f"{tag} {key[0]} {key[1]!r}: AT-SPI {box}, drawn at "
+                      f"{seen and (seen[0] + window[0], seen[1] + window[1], seen[2], seen[3])}")
+                if key in OUTLINED:
+                    check(seen is not None and near(seen, local),
+                          f"{tag} {key} is drawn where it is reported: {seen} vs {local} in the window")
+                else:
+                    check(seen is not None and inside(seen, local),
+                          f"{tag} {key}'s caption is drawn inside its box: {seen} vs {local} in the window")
+                if at96:
+                    expected = tuple(round(v * ratio) for v in at96[key])
+                    check(near(local, expected),
+                          f"{tag} {key} lies at {local} in the window: its place at 96 dpi times {ratio} {expected}")
+                x, y, w, h = box
+                hit = frame.queryComponent().getAccessibleAtPoint(x + w // 2, y + h // 2, pyatspi.DESKTOP_COORDS)
+                found = hit and (hit.getRoleName(), hit.name)
+                check(found == key, f"{tag} at the centre of {key} the window answers {found}")
+            check(program.close() == 0, f"{tag} closes with alt+F4 and exit code 0")
+        finally:
+            stop(program.proc)
+        return layout
+
+
+def main():
+    absent = missing({**X_PIECES, **BUS_PIECES, "xrdb": ("the desktop's dpi", "x11-xserver-utils"),
+                      "import": ("screenshots", "imagemagick")}) + missing_pyatspi()
+    if absent:
+        return report_missing(absent)
+    binary = os.path.abspath(sys.argv[1])
+    folder = tempfile.mkdtemp(prefix="veltrano-scaled-")
+    try:
+        with AccessibilityBus() as bus:
+            at96 = None
+            for dpi in DPIS:
+                layout = drive(bus, binary, dpi, at96, folder)
+                if dpi == 96:
+                    at96 = layout
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+    return check.summary()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
