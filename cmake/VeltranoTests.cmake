@@ -19,6 +19,22 @@ endfunction()
 set(VELTRANO_OFFSCREEN_ENV
     "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${PROJECT_BINARY_DIR}/tests/runtime")
 
+# veltrano_qt_gtest(<target> [LOCALE <name>]): registers each case of a
+# GoogleTest executable of the toolkit glue (built with
+# support/qt_gtest_main.cpp, which sets up the offscreen platform and its
+# runtime folder), under LOCALE when given, with ".<name>" after each case.
+function(veltrano_qt_gtest target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "LOCALE" "")
+  target_compile_definitions(${target} PRIVATE
+    VELTRANO_TEST_RUNTIME_DIR="${PROJECT_BINARY_DIR}/tests/runtime")
+  if(arg_LOCALE)
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES TEST_SUFFIX .${arg_LOCALE}
+                         EXTRA_ARGS --locale=${arg_LOCALE} PROPERTIES TIMEOUT 60)
+  else()
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES TIMEOUT 60)
+  endif()
+endfunction()
+
 # veltrano_window_test(<name> <sources>... [ENVIRONMENT <var=value>...]
 #                      [LABELS <label>...] [TEST <ctest name>]): a Qt Test
 # executable of the window, run offscreen; ENVIRONMENT adds to the offscreen
