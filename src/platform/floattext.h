@@ -23,7 +23,7 @@
 //   999999999999999.5                -> "1E15"              (carry into 10^15)
 //   -1.5                             -> "-1.5"
 //
-// By the classes of encodings of platform/extended.h: denormals and
+// By the classes of encodings of platform/extendedbits.h: denormals and
 // pseudo-denormals are converted by their value; infinities, NaNs and Invalid
 // encodings raise EOverflow.
 //

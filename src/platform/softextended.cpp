@@ -11,7 +11,7 @@ namespace platform {
 namespace {
 
 using X = SoftExtended;
-using Kind = ExtendedClass;  // the classes of encodings, platform/extended.h
+using Kind = ExtendedClass;  // the classes of encodings, platform/extendedbits.h
 using B = ExtendedBits;
 
 constexpr std::uint64_t kHalf = 1ULL << 63;  // of the unit in the last place, in a rest word

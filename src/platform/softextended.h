@@ -8,7 +8,7 @@
 //     results below 2^-16382 become denormals (gradual underflow), results
 //     beyond the largest finite value become infinities.
 //   - Special operands follow the x87 rules, by the classes of encodings in
-//     platform/extended.h. An Invalid operand, inf - inf and 0 * inf give the
+//     platform/extendedbits.h. An Invalid operand, inf - inf and 0 * inf give the
 //     default NaN (negative, significand C000000000000000). Otherwise a NaN
 //     operand gives a NaN: of two, the one with the larger significand (so a
 //     quiet one before a signalling one), on equal significands the positive
@@ -26,20 +26,17 @@
 // is an infinity; 0 * inf is the default NaN.
 //
 // The bits are held as the x87 unit stores them, in the fields of
-// platform/extended.h (ExtendedBits).
+// platform/extendedbits.h (ExtendedBits).
 
-// First the fields and the classes of encodings: platform/extended.h includes
-// this header back once they are defined.
-#include "platform/extended.h"
-
-#ifndef VELTRANO_PLATFORM_SOFTEXTENDED_H
-#define VELTRANO_PLATFORM_SOFTEXTENDED_H
+#pragma once
 
 #include <bit>
 #include <compare>
 #include <concepts>
 #include <cstdint>
 #include <limits>
+
+#include "platform/extendedbits.h"
 
 namespace platform {
 
@@ -164,5 +161,3 @@ template <> class std::numeric_limits<platform::SoftExtended> {
     }
     static constexpr T denorm_min() noexcept { return T::fromBits(false, 0, 1); }
 };
-
-#endif  // VELTRANO_PLATFORM_SOFTEXTENDED_H
