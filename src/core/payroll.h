@@ -14,7 +14,7 @@
 //           23, so an exact half rounds away from zero and bits 22..0 are not
 //           looked at. Below 2^-128 the result is +0 (sign dropped); above
 //           (2 - 2^-39) * 2^126 after rounding, EOverflow.
-//           By the classes of encodings of platform/extended.h: denormals
+//           By the classes of encodings of platform/extendedbits.h: denormals
 //           and pseudo-denormals lie below 2^-128 and give +0; infinities,
 //           NaNs and Invalid encodings raise EOverflow, whatever their exponent.
 //   Examples: 1470.00000000043655745685100555419921875 -> 1470 (bit 23 clear);
