@@ -2,7 +2,9 @@
 // smaller than its controls' extent; whenever a control inside it receives
 // the focus (from the keyboard, a click or the window's activation at start),
 // the area scrolls by the least amount that shows the whole control, or its
-// top-left part when the control is larger than the area.
+// top-left part when the control is larger than the area. (The toolkit's
+// QScrollArea::ensureWidgetVisible shows only a line edit's caret, and
+// centres a control larger than the area.)
 #pragma once
 
 class QScrollArea;
