@@ -206,7 +206,11 @@ class Session:
         event until Orca has seen it, and alt+F4 would end the program with
         one still held. Then the program closes; its exit code."""
         self.orca.__exit__()
-        return self.program.close()
+        # On the way out the toolkit's accessibility bridge talks to the
+        # accessibility registry, which may still be taking Orca's leave; a
+        # D-Bus call waits up to 25 s for its reply, so the program is given
+        # longer than that to end.
+        return self.program.close(seconds=40)
 
     def press(self, *keys):
         """Sends the keys; returns the mark of what Orca says after them."""
