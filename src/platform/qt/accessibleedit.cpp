@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 
+#include <QHash>
 #include <QLineEdit>
 #include <QLocale>
 #include <QTextBoundaryFinder>
@@ -17,6 +19,7 @@ namespace platform {
 
 namespace {
 
+// A range of characters, or (-1, -1) for none.
 struct Range {
     int start;
     int end;
@@ -24,106 +27,182 @@ struct Range {
 
 constexpr Range kOutside{-1, -1};
 
-// Where the units of one kind start, in increasing order; 0 always, since
-// whatever precedes the first word or sentence is a unit of its own. Empty
-// for a kind the field does not know.
-QList<int> unitStarts(const QString& text, QAccessible::TextBoundaryType type) {
-    QTextBoundaryFinder::BoundaryType finderType{};
-    bool everyBoundary = false;
-    switch (type) {
-        case QAccessible::CharBoundary:
-            finderType = QTextBoundaryFinder::Grapheme;
-            everyBoundary = true;
-            break;
-        case QAccessible::WordBoundary: finderType = QTextBoundaryFinder::Word; break;
-        case QAccessible::SentenceBoundary: finderType = QTextBoundaryFinder::Sentence; break;
-        case QAccessible::LineBoundary:
-        case QAccessible::ParagraphBoundary:
-        case QAccessible::NoBoundary: return {0};  // one line: a single unit
-        default: return {};
+}  // namespace
+
+// The field's display text in characters, with its units and its layout,
+// made for one text and kept while the field shows it.
+struct AccessibleEdit::Shown {
+    QString text;
+    // Where each character starts in the text's UTF-16 units, then the
+    // text's size: characters() + 1 entries.
+    QList<int> units;
+    // Where the units of each kind start, in characters; made when first asked.
+    mutable std::map<QAccessible::TextBoundaryType, QList<int>> starts;
+    // The text laid out as the field lays it out, for its font and direction,
+    // and the positions of the caret along the line, in layout coordinates,
+    // each computed once.
+    mutable std::unique_ptr<QTextLayout> layout;
+    mutable QTextLine line;
+    mutable QFont font;
+    mutable Qt::LayoutDirection direction = Qt::LeftToRight;
+    mutable QHash<int, qreal> xs;
+
+    explicit Shown(const QString& shown) : text(shown) {
+        units.reserve(text.size() + 1);
+        for (qsizetype at = 0; at < text.size(); ++at) {
+            units.push_back(int(at));
+            if (text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate())
+                ++at;
+        }
+        units.push_back(int(text.size()));
     }
-    QList<int> starts{0};
-    QTextBoundaryFinder finder(finderType, text);
-    // Each step moves strictly forward and gives -1 past the end.
-    for (qsizetype at = finder.toNextBoundary(); at > 0 && at < text.size();
-         at = finder.toNextBoundary()) {
-        if (everyBoundary || finder.boundaryReasons().testFlag(QTextBoundaryFinder::StartOfItem))
-            starts.push_back(int(at));
+
+    int characters() const { return int(units.size()) - 1; }
+
+    // The character that holds the UTF-16 unit (the count at the end).
+    int characterAt(int unit) const {
+        return int(std::upper_bound(units.begin(), units.end(), unit) - units.begin()) - 1;
     }
-    return starts;
-}
 
-Range unitAt(const QString& text, QAccessible::TextBoundaryType type, int offset) {
-    const int length = int(text.size());
-    const QList<int> starts = unitStarts(text, type);
-    if (starts.isEmpty() || offset < 0 || offset > length) return kOutside;
-    if (length == 0) return {0, 0};
-    if (type == QAccessible::CharBoundary && offset == length) return {length, length};
-    const auto next = std::upper_bound(starts.begin(), starts.end(), offset);
-    return {*std::prev(next), next == starts.end() ? length : *next};
-}
+    QString mid(Range r) const { return text.mid(units[r.start], units[r.end] - units[r.start]); }
 
-Range unitBefore(const QString& text, QAccessible::TextBoundaryType type, int offset) {
-    const Range at = unitAt(text, type, offset);
-    if (at.start <= 0) return at.start < 0 ? kOutside : Range{0, 0};
-    return unitAt(text, type, at.start - 1);
-}
+    // Where the units of one kind start, in increasing order; 0 always,
+    // since whatever precedes the first word or sentence is a unit of its
+    // own. Empty for a kind the field does not know.
+    const QList<int>& unitStarts(QAccessible::TextBoundaryType type) const {
+        const auto known = starts.find(type);
+        if (known != starts.end()) return known->second;
+        QList<int>& found = starts[type];
+        QTextBoundaryFinder::BoundaryType finderType{};
+        bool everyBoundary = false;
+        switch (type) {
+            case QAccessible::CharBoundary:
+                finderType = QTextBoundaryFinder::Grapheme;
+                everyBoundary = true;
+                break;
+            case QAccessible::WordBoundary: finderType = QTextBoundaryFinder::Word; break;
+            case QAccessible::SentenceBoundary:
+                finderType = QTextBoundaryFinder::Sentence;
+                break;
+            case QAccessible::LineBoundary:
+            case QAccessible::ParagraphBoundary:
+            case QAccessible::NoBoundary: found = {0}; return found;  // one line: a single unit
+            default: return found;
+        }
+        found = {0};
+        QTextBoundaryFinder finder(finderType, text);
+        // Each step moves strictly forward and gives -1 past the end.
+        for (qsizetype at = finder.toNextBoundary(); at > 0 && at < text.size();
+             at = finder.toNextBoundary()) {
+            if (everyBoundary ||
+                finder.boundaryReasons().testFlag(QTextBoundaryFinder::StartOfItem))
+                found.push_back(characterAt(int(at)));
+        }
+        return found;
+    }
 
-Range unitAfter(const QString& text, QAccessible::TextBoundaryType type, int offset) {
-    const Range at = unitAt(text, type, offset);
-    const int length = int(text.size());
-    if (at.start < 0) return kOutside;
-    if (at.end == length) return {length, length};
-    return unitAt(text, type, at.end);
-}
+    Range unitAt(QAccessible::TextBoundaryType type, int offset) const {
+        const int length = characters();
+        const QList<int>& begins = unitStarts(type);
+        if (begins.isEmpty() || offset < 0 || offset > length) return kOutside;
+        if (length == 0) return {0, 0};
+        if (type == QAccessible::CharBoundary && offset == length) return {length, length};
+        const auto next = std::upper_bound(begins.begin(), begins.end(), offset);
+        return {*std::prev(next), next == begins.end() ? length : *next};
+    }
 
-QString answer(const QString& text, Range range, int* startOffset, int* endOffset) {
+    Range unitBefore(QAccessible::TextBoundaryType type, int offset) const {
+        const Range at = unitAt(type, offset);
+        if (at.start <= 0) return at.start < 0 ? kOutside : Range{0, 0};
+        return unitAt(type, at.start - 1);
+    }
+
+    Range unitAfter(QAccessible::TextBoundaryType type, int offset) const {
+        const Range at = unitAt(type, offset);
+        const int length = characters();
+        if (at.start < 0) return kOutside;
+        if (at.end == length) return {length, length};
+        return unitAt(type, at.end);
+    }
+
+    // The line as the field lays it out now.
+    const QTextLine& laidOut(const QLineEdit* edit) const {
+        if (!layout || font != edit->font() || direction != edit->layoutDirection()) {
+            font = edit->font();
+            direction = edit->layoutDirection();
+            xs.clear();
+            layout = std::make_unique<QTextLayout>(text, font);
+            QTextOption option = layout->textOption();
+            option.setTextDirection(direction);
+            option.setFlags(QTextOption::IncludeTrailingSpaces);
+            layout->setTextOption(option);
+            layout->beginLayout();
+            line = layout->createLine();
+            layout->endLayout();
+        }
+        return line;
+    }
+
+    // The caret's position along the line before the UTF-16 unit.
+    qreal x(int unit) const {
+        const auto known = xs.constFind(unit);
+        return known != xs.cend() ? *known : *xs.insert(unit, line.cursorToX(unit));
+    }
+};
+
+namespace {
+
+QString answer(const AccessibleEdit::Shown& shown, Range range, int* startOffset,
+               int* endOffset) {
     *startOffset = range.start;
     *endOffset = range.end;
-    return range.start < 0 ? QString() : text.mid(range.start, range.end - range.start);
+    return range.start < 0 ? QString() : shown.mid(range);
 }
 
-// The field's text laid out as the field lays it out, placed where the field
-// draws it: the caret rectangle that the field reports for input methods is
-// centred on the caret, and the caret's position within the layout gives the
-// layout's origin, scrolled text included. Coordinates are the field's own.
+// The line placed where the field draws it: the caret rectangle that the
+// field reports for input methods is centred on the caret, and the caret's
+// position within the layout gives the layout's origin, scrolled text
+// included. Coordinates are the field's own.
 class ShownLine {
   public:
-    explicit ShownLine(const QLineEdit* edit) : layout_(edit->displayText(), edit->font()) {
-        QTextOption option = layout_.textOption();
-        option.setTextDirection(edit->layoutDirection());
-        option.setFlags(QTextOption::IncludeTrailingSpaces);
-        layout_.setTextOption(option);
-        layout_.beginLayout();
-        line_ = layout_.createLine();
-        layout_.endLayout();
+    ShownLine(const QLineEdit* edit, const AccessibleEdit::Shown& shown)
+        : shown_(shown), line_(shown.laidOut(edit)) {
         const QRectF caret = edit->inputMethodQuery(Qt::ImCursorRectangle).toRectF();
-        originX_ = caret.center().x() - line_.cursorToX(edit->cursorPosition());
+        originX_ = caret.center().x() - shown.x(edit->cursorPosition());
         top_ = caret.top();
     }
 
-    // The box of the characters from start to end (a whole grapheme cluster),
-    // with edges rounded so that neighbouring boxes tile the line.
+    // The box of the characters between the UTF-16 units start and end (a
+    // whole grapheme cluster), with edges rounded so that neighbouring boxes
+    // tile the line.
     QRect box(int start, int end) const {
-        const int a = qRound(originX_ + line_.cursorToX(start));
-        const int b = qRound(originX_ + line_.cursorToX(end));
+        const int a = qRound(originX_ + shown_.x(start));
+        const int b = qRound(originX_ + shown_.x(end));
         return QRect(std::min(a, b), qRound(top_), std::abs(b - a), qRound(line_.height()));
     }
 
-    // The character under x, or -1 beside the text.
-    int characterAt(qreal x) const {
+    // The UTF-16 unit of the character under x, or -1 beside the text.
+    int unitAt(qreal x) const {
         const qreal left = originX_ + line_.naturalTextRect().left();
         if (x < left || x >= left + line_.naturalTextWidth()) return -1;
         const int at = line_.xToCursor(x - originX_, QTextLine::CursorOnCharacter);
-        return at < layout_.text().size() ? at : -1;
+        return at < shown_.text.size() ? at : -1;
     }
 
   private:
-    QTextLayout layout_;
-    QTextLine line_;
+    const AccessibleEdit::Shown& shown_;
+    const QTextLine& line_;
     qreal originX_ = 0;
     qreal top_ = 0;
 };
+
+// The offset a caller means, in the toolkit's terms: -1 is the length, -2
+// the caret; any other offset is itself.
+int meant(int offset, const AccessibleEdit::Shown& shown, const QLineEdit* edit) {
+    if (offset == -1) return shown.characters();
+    if (offset == -2) return shown.characterAt(edit->cursorPosition());
+    return offset;
+}
 
 }  // namespace
 
@@ -135,10 +214,17 @@ AccessibleEdit::AccessibleEdit(QLineEdit* edit)
 
 QLineEdit* AccessibleEdit::edit() const { return static_cast<QLineEdit*>(widget()); }
 
-QString AccessibleEdit::shown() const { return edit()->displayText(); }
+const AccessibleEdit::Shown& AccessibleEdit::shown() const {
+    const QString text = edit()->displayText();
+    // The field hands out its own copy of the text: the same buffer while
+    // the text is unchanged.
+    if (!shown_ || (shown_->text.constData() != text.constData() && shown_->text != text))
+        shown_ = std::make_shared<Shown>(text);
+    return *shown_;
+}
 
 QString AccessibleEdit::text(QAccessible::Text t) const {
-    QString str = t == QAccessible::Value ? shown() : QString();
+    QString str = t == QAccessible::Value ? edit()->displayText() : QString();
     if (str.isEmpty()) str = ScreenAccessible::text(t);
     if (str.isEmpty() && t == QAccessible::Description) str = edit()->placeholderText();
     return str;
@@ -172,58 +258,70 @@ void* AccessibleEdit::interface_cast(QAccessible::InterfaceType type) {
         case QAccessible::TextInterface: return static_cast<QAccessibleTextInterface*>(this);
         case QAccessible::EditableTextInterface:
             return static_cast<QAccessibleEditableTextInterface*>(this);
-        case QAccessible::ValueInterface: return static_cast<QAccessibleValueInterface*>(this);
+        case QAccessible::ValueInterface:
+            return currentValue().isValid() ? static_cast<QAccessibleValueInterface*>(this)
+                                            : nullptr;
         default: return ScreenAccessible::interface_cast(type);
     }
 }
 
 QString AccessibleEdit::text(int startOffset, int endOffset) const {
-    const QString s = shown();
-    if (startOffset < 0 || startOffset > endOffset || startOffset > s.size()) return {};
-    return s.mid(startOffset, endOffset - startOffset);
+    const Shown& s = shown();
+    const int start = meant(startOffset, s, edit());
+    const int end = std::min(meant(endOffset, s, edit()), s.characters());
+    if (start < 0 || start > end) return {};
+    return s.mid({start, end});
 }
 
-int AccessibleEdit::characterCount() const { return int(shown().size()); }
+int AccessibleEdit::characterCount() const { return shown().characters(); }
 
 QString AccessibleEdit::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                      int* startOffset, int* endOffset) const {
-    const QString s = shown();
-    return answer(s, unitAt(s, boundaryType, offset), startOffset, endOffset);
+    const Shown& s = shown();
+    return answer(s, s.unitAt(boundaryType, meant(offset, s, edit())), startOffset, endOffset);
 }
 
 QString AccessibleEdit::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                          int* startOffset, int* endOffset) const {
-    const QString s = shown();
-    return answer(s, unitBefore(s, boundaryType, offset), startOffset, endOffset);
+    const Shown& s = shown();
+    return answer(s, s.unitBefore(boundaryType, meant(offset, s, edit())), startOffset,
+                  endOffset);
 }
 
 QString AccessibleEdit::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                         int* startOffset, int* endOffset) const {
-    const QString s = shown();
-    return answer(s, unitAfter(s, boundaryType, offset), startOffset, endOffset);
+    const Shown& s = shown();
+    return answer(s, s.unitAfter(boundaryType, meant(offset, s, edit())), startOffset,
+                  endOffset);
 }
 
 QString AccessibleEdit::attributes(int offset, int* startOffset, int* endOffset) const {
-    const int length = characterCount();
-    const Range run = offset < 0 || offset > length ? kOutside : Range{0, length};
+    const Shown& s = shown();
+    const int at = meant(offset, s, edit());
+    const int length = s.characters();
+    const Range run = at < 0 || at > length ? kOutside : Range{0, length};
     *startOffset = run.start;
     *endOffset = run.end;
     return {};
 }
 
-int AccessibleEdit::cursorPosition() const { return edit()->cursorPosition(); }
+int AccessibleEdit::cursorPosition() const {
+    return shown().characterAt(edit()->cursorPosition());
+}
 
 void AccessibleEdit::setCursorPosition(int position) {
-    if (position < 0 || position > characterCount()) return;
-    edit()->setCursorPosition(position);
+    const Shown& s = shown();
+    const int at = meant(position, s, edit());
+    if (at < 0 || at > s.characters()) return;
+    edit()->setCursorPosition(s.units[at]);
 }
 
 int AccessibleEdit::selectionCount() const { return edit()->hasSelectedText() ? 1 : 0; }
 
 void AccessibleEdit::selection(int selectionIndex, int* startOffset, int* endOffset) const {
     const bool exists = selectionIndex == 0 && edit()->hasSelectedText();
-    *startOffset = exists ? edit()->selectionStart() : -1;
-    *endOffset = exists ? edit()->selectionEnd() : -1;
+    *startOffset = exists ? shown().characterAt(edit()->selectionStart()) : -1;
+    *endOffset = exists ? shown().characterAt(edit()->selectionEnd()) : -1;
 }
 
 void AccessibleEdit::addSelection(int startOffset, int endOffset) {
@@ -235,32 +333,56 @@ void AccessibleEdit::removeSelection(int selectionIndex) {
 }
 
 void AccessibleEdit::setSelection(int selectionIndex, int startOffset, int endOffset) {
-    const int length = characterCount();
-    if (selectionIndex != 0 || startOffset < 0 || endOffset < 0 || startOffset > length ||
-        endOffset > length)
-        return;
-    edit()->setSelection(startOffset, endOffset - startOffset);  // caret at endOffset
+    const Shown& s = shown();
+    const int start = meant(startOffset, s, edit());
+    const int end = meant(endOffset, s, edit());
+    const int length = s.characters();
+    if (selectionIndex != 0 || start < 0 || end < 0 || start > length || end > length) return;
+    // The caret ends at endOffset.
+    edit()->setSelection(s.units[start], s.units[end] - s.units[start]);
 }
 
 QRect AccessibleEdit::characterRect(int offset) const {
-    const QString s = shown();
-    if (offset < 0 || offset >= s.size()) return {};
-    const Range cluster = unitAt(s, QAccessible::CharBoundary, offset);
-    return screenRect(edit(), ShownLine(edit()).box(cluster.start, cluster.end));
+    const Shown& s = shown();
+    const int at = meant(offset, s, edit());
+    if (at < 0 || at >= s.characters()) return {};
+    const Range cluster = s.unitAt(QAccessible::CharBoundary, at);
+    return screenRect(edit(),
+                      ShownLine(edit(), s).box(s.units[cluster.start], s.units[cluster.end]));
+}
+
+QRect AccessibleEdit::rangeRect(int startOffset, int endOffset) const {
+    const Shown& s = shown();
+    const int start = std::max(meant(startOffset, s, edit()), 0);
+    const int end = std::min(meant(endOffset, s, edit()), s.characters());
+    if (start >= end) return {};
+    const ShownLine line(edit(), s);
+    const Range first = s.unitAt(QAccessible::CharBoundary, start);
+    QRect box;
+    // Each cluster's box, as the characters may run in either direction.
+    for (Range cluster = first; cluster.start < end && cluster.start != cluster.end;
+         cluster = s.unitAfter(QAccessible::CharBoundary, cluster.start))
+        box |= line.box(s.units[cluster.start], s.units[cluster.end]);
+    return screenRect(edit(), box);
 }
 
 int AccessibleEdit::offsetAtPoint(const QPoint& point) const {
     const QPoint local = widgetPointAt(edit(), point);
     if (!edit()->rect().contains(local)) return -1;
-    return ShownLine(edit()).characterAt(local.x());
+    const Shown& s = shown();
+    const int unit = ShownLine(edit(), s).unitAt(local.x());
+    return unit < 0 ? -1 : s.characterAt(unit);
 }
 
 void AccessibleEdit::scrollToSubstring(int startIndex, int endIndex) {
-    const int length = characterCount();
-    if (startIndex < 0 || startIndex > endIndex || endIndex > length) return;
+    const Shown& s = shown();
+    const int start = meant(startIndex, s, edit());
+    const int end = meant(endIndex, s, edit());
+    if (start < 0 || start > end || end > s.characters()) return;
+    const int startUnit = s.units[start];
     // The field scrolls to keep its caret in view.
-    edit()->setCursorPosition(endIndex);
-    edit()->setCursorPosition(startIndex);
+    edit()->setCursorPosition(s.units[end]);
+    edit()->setCursorPosition(startUnit);
 }
 
 void AccessibleEdit::deleteText(int startOffset, int endOffset) {
@@ -272,20 +394,23 @@ void AccessibleEdit::insertText(int offset, const QString& text) {
 }
 
 void AccessibleEdit::replaceText(int startOffset, int endOffset, const QString& text) {
-    if (edit()->isReadOnly() || startOffset < 0 || startOffset > endOffset ||
-        endOffset > characterCount())
-        return;
-    if (startOffset == endOffset) {
+    const Shown& s = shown();
+    const int start = meant(startOffset, s, edit());
+    const int end = meant(endOffset, s, edit());
+    if (edit()->isReadOnly() || start < 0 || start > end || end > s.characters()) return;
+    const int startUnit = s.units[start];
+    const int endUnit = s.units[end];
+    if (startUnit == endUnit) {
         edit()->deselect();
-        edit()->setCursorPosition(startOffset);
+        edit()->setCursorPosition(startUnit);
     } else {
-        edit()->setSelection(startOffset, endOffset - startOffset);
+        edit()->setSelection(startUnit, endUnit - startUnit);
     }
     edit()->insert(text);  // replaces the selection, as typing does
 }
 
 QVariant AccessibleEdit::currentValue() const {
-    QString number = shown();
+    QString number = edit()->displayText();
     const QString separator = QString::fromStdString(decimalSeparator());
     if (separator != QLatin1String(".")) {
         if (number.contains(QLatin1Char('.'))) return {};

@@ -20,10 +20,24 @@
 // The field carries no text attributes: one run with none covers the whole
 // text at every offset from 0 to the length.
 //
+// Offsets count characters (Unicode code points), as AT-SPI counts them: in
+// "a🙂b" the emoji is the character at 1 and the length is 3, though the
+// toolkit stores the emoji as two UTF-16 units. As in the toolkit's own
+// interfaces, the offset -1 stands for the length and -2 for the caret,
+// wherever an offset is given.
+//
+// Every answer costs at most a walk over the text, and an offset outside it
+// is answered at once. The text's characters, its units and its layout are
+// kept between calls until the field's text or font changes, so that asking
+// for each character's box in turn, as the toolkit's AT-SPI bridge does for a
+// range, costs no more than laying the text out once.
+//
 // The text is what the field shows (its display text: the masked characters
 // of a password field). Positions are screen pixels, as for every other
 // accessible object of the window (screenaccessible.h).
 #pragma once
+
+#include <memory>
 
 #include "platform/qt/screenaccessible.h"
 
@@ -71,18 +85,30 @@ class AccessibleEdit : public ScreenAccessible,
     void replaceText(int startOffset, int endOffset, const QString& text) override;
 
     // Value: the number the text shows, read with the regional decimal
-    // separator ("660,625" is 660.625 where the separator is a comma), and no
-    // value for any other text. It has no range and is changed only by
-    // editing the text, so setting it leaves the field as it is.
+    // separator ("660,625" is 660.625 where the separator is a comma). Any
+    // other text has no value: the field then offers no value interface at
+    // all, since the AT-SPI bridge would report an empty value as 0. It has
+    // no range and is changed only by editing the text, so setting it leaves
+    // the field as it is.
     QVariant currentValue() const override;
     void setCurrentValue(const QVariant& value) override;
     QVariant maximumValue() const override;
     QVariant minimumValue() const override;
     QVariant minimumStepSize() const override;
 
+    // The union of the boxes of the characters from start to end (end
+    // excluded), in screen pixels; empty for an empty range or one outside
+    // the text. One layout for the whole range.
+    QRect rangeRect(int startOffset, int endOffset) const;
+
+    struct Shown;  // the text's characters, units and layout, kept between calls
+
   private:
     QLineEdit* edit() const;
-    QString shown() const;
+    // The shown text, brought up to date with the field.
+    const Shown& shown() const;
+
+    mutable std::shared_ptr<Shown> shown_;
 };
 
 // The accessibility factory's entry for platform::Edit.

@@ -1,5 +1,7 @@
 #include "platform/qt/screenpixels.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include <QScreen>
@@ -54,8 +56,13 @@ QPoint widgetPointAt(const QWidget* widget, QPoint pixel) {
     const QPointF inWindow = (centre - windowCorner(window, scale)) / scale.ratio;
     const QPointF local = widget->mapFrom(window, inWindow);
     // Pixel p lies in [round(a), round(b)) exactly when a < p + 0.5 <= b:
-    // the unit step of widget coordinates that holds the centre.
-    return {int(std::ceil(local.x())) - 1, int(std::ceil(local.y())) - 1};
+    // the unit step of widget coordinates that holds the centre. Computed in
+    // floating point and held within int, so that a pixel far off every
+    // screen (INT_MIN, INT_MAX) is simply far outside the widget.
+    const auto step = [](qreal v) {
+        return int(std::clamp(std::ceil(v) - 1, qreal(INT_MIN), qreal(INT_MAX)));
+    };
+    return {step(local.x()), step(local.y())};
 }
 
 }  // namespace platform
