@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QTextDocument>
 
+#include "platform/qt/accessibilitygate.h"
 #include "platform/qt/accessibleedit.h"
 #include "platform/qt/screenpixels.h"
 
@@ -187,6 +188,7 @@ QStringList AccessibleButton::keyBindingsForAction(const QString& actionName) co
 void installWindowAccessibility(QWidget* window) {
     window->setProperty(kWindowProperty, true);
     QAccessible::installFactory(accessibleFor);
+    guardAccessibilityBus();
 }
 
 QAccessibleInterface* accessibleFor(const QString& className, QObject* object) {

@@ -1,0 +1,36 @@
+// A gate between the accessibility bus and the toolkit's AT-SPI bridge. Any
+// process of the user's session may call the program's accessible objects,
+// and the bridge trusts what it is sent: it reads the arguments a method
+// should have without looking (a call without them crashes the program), it
+// resizes the text given to EditableText.InsertText to the length given
+// (2^31 - 1 aborts the program, a length beyond the text inserts memory that
+// was never written), it asks for the box of every character of the range
+// given to Text.GetRangeExtents (-2^31 to -5 takes minutes), it never answers
+// Text.GetBoundedRanges, and it answers Text.GetCharacterAtOffset with the
+// first byte of the character's local encoding.
+//
+// The gate takes the bridge's place on the bus and hands it every call but
+// these:
+//   - a call of a known AT-SPI method whose arguments are not the method's
+//     is refused with org.freedesktop.DBus.Error.InvalidArgs;
+//   - EditableText.InsertText inserts the first `length` characters of the
+//     text (all of them for a longer length, none for a negative one);
+//   - Text.GetRangeExtents of an edit field is the union of the boxes of the
+//     range's characters, found in one pass; on another object a range that
+//     reaches outside the text is refused;
+//   - Text.GetBoundedRanges answers no ranges, which is what the bridge
+//     means to answer;
+//   - Text.GetCharacterAtOffset answers the character (its code point), or
+//     0 outside the text.
+// The gate runs in the main thread, where the bridge answers its calls, so
+// that it sees the objects as the bridge does.
+#pragma once
+
+namespace platform {
+
+// Puts the gate in front of the bridge as soon as the bridge is on the
+// accessibility bus (at once if it is there already). Calling it again
+// changes nothing.
+void guardAccessibilityBus();
+
+}  // namespace platform
