@@ -2,7 +2,9 @@
 
 #include <QAbstractScrollArea>
 #include <QKeySequence>
+#include <QDialogButtonBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -19,8 +21,12 @@ namespace {
 // Marks a window whose controls these interfaces present.
 constexpr char kWindowProperty[] = "platform_screenAccessible";
 
+// Whether these interfaces present the widget: in a window given to
+// installWindowAccessibility, or in a message box (not a subclass of one).
 bool inProgramWindow(const QWidget* widget) {
-    return widget->window()->property(kWindowProperty).toBool();
+    const QWidget* window = widget->window();
+    return window->property(kWindowProperty).toBool() ||
+           window->metaObject() == &QMessageBox::staticMetaObject;
 }
 
 // A caption without its mnemonic markers: "&Name" reads "Name", "&&" reads "&".
@@ -89,10 +95,76 @@ int AccessibleScrollArea::indexOfChild(const QAccessibleInterface* child) const 
     return int(children().indexOf(qobject_cast<QWidget*>(child->object())));
 }
 
+AccessibleScrollBar::AccessibleScrollBar(QScrollBar* bar)
+    : ScreenAccessible(bar, QAccessible::ScrollBar) {
+    addControllingSignal(QStringLiteral("valueChanged(int)"));
+}
+
+QScrollBar* AccessibleScrollBar::bar() const { return static_cast<QScrollBar*>(widget()); }
+
+QString AccessibleScrollBar::text(QAccessible::Text t) const {
+    if (t == QAccessible::Value) return QString::number(bar()->value());
+    return ScreenAccessible::text(t);
+}
+
+void* AccessibleScrollBar::interface_cast(QAccessible::InterfaceType type) {
+    if (type == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
+    return ScreenAccessible::interface_cast(type);
+}
+
+QVariant AccessibleScrollBar::currentValue() const { return bar()->value(); }
+
+void AccessibleScrollBar::setCurrentValue(const QVariant& value) {
+    bar()->setValue(value.toInt());  // held between minimum and maximum by the bar
+}
+
+QVariant AccessibleScrollBar::maximumValue() const { return bar()->maximum(); }
+
+QVariant AccessibleScrollBar::minimumValue() const { return bar()->minimum(); }
+
+QVariant AccessibleScrollBar::minimumStepSize() const { return bar()->singleStep(); }
+
+AccessibleMessageBox::AccessibleMessageBox(QMessageBox* box)
+    : ScreenAccessible(box, QAccessible::AlertMessage) {}
+
+QMessageBox* AccessibleMessageBox::box() const { return static_cast<QMessageBox*>(widget()); }
+
+QString AccessibleMessageBox::text(QAccessible::Text t) const {
+    switch (t) {
+        case QAccessible::Name: {
+            const QString title = ScreenAccessible::text(t);
+            return title.isEmpty() ? box()->text() : title;
+        }
+        case QAccessible::Value: return box()->text();
+        case QAccessible::Help: return box()->informativeText();
+        default: return ScreenAccessible::text(t);
+    }
+}
+
 AccessibleLabel::AccessibleLabel(QLabel* label)
     : ScreenAccessible(label, QAccessible::StaticText) {}
 
 QLabel* AccessibleLabel::label() const { return static_cast<QLabel*>(widget()); }
+
+QAccessible::Role AccessibleLabel::role() const {
+    return label()->pixmap().isNull() ? QAccessible::StaticText : QAccessible::Graphic;
+}
+
+void* AccessibleLabel::interface_cast(QAccessible::InterfaceType type) {
+    if (type == QAccessible::ImageInterface) return static_cast<QAccessibleImageInterface*>(this);
+    return ScreenAccessible::interface_cast(type);
+}
+
+QString AccessibleLabel::imageDescription() const { return label()->toolTip(); }
+
+QSize AccessibleLabel::imageSize() const {
+    const QSize size = label()->pixmap().deviceIndependentSize().toSize();
+    return screenRect(label(), QRect(QPoint(0, 0), size)).size();
+}
+
+QPoint AccessibleLabel::imagePosition() const {
+    return label()->pixmap().isNull() ? QPoint() : rect().topLeft();
+}
 
 QString AccessibleLabel::text(QAccessible::Text t) const {
     QString str;
@@ -195,14 +267,22 @@ QAccessibleInterface* accessibleFor(const QString& className, QObject* object) {
     if (QAccessibleInterface* edit = accessibleEditFor(className, object)) return edit;
     auto* widget = qobject_cast<QWidget*>(object);
     if (!widget || !inProgramWindow(widget)) return nullptr;
+    if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isWindow())
+        return new AccessibleMessageBox(box);
     if (widget->isWindow()) return new ScreenAccessible(widget, QAccessible::Window);
     // The class asked for is the widget's own or one of its bases: only the
     // widget's own class is answered, so that a subclass keeps the toolkit's
-    // interface for it.
-    if (className != QLatin1String(widget->metaObject()->className())) return nullptr;
+    // interface for it. The scroll bars' containers, of a class the toolkit
+    // does not know, are asked for as QWidget.
+    if (className != QLatin1String(widget->metaObject()->className()) &&
+        className != QLatin1String("QWidget"))
+        return nullptr;
     if (auto* label = qobject_cast<QLabel*>(widget)) return new AccessibleLabel(label);
     if (auto* button = qobject_cast<QPushButton*>(widget)) return new AccessibleButton(button);
     if (auto* area = qobject_cast<QScrollArea*>(widget)) return new AccessibleScrollArea(area);
+    if (auto* bar = qobject_cast<QScrollBar*>(widget)) return new AccessibleScrollBar(bar);
+    if (qobject_cast<QDialogButtonBox*>(widget))
+        return new ScreenAccessible(widget, QAccessible::Grouping);
     if (className == QLatin1String("QWidget")) return new ScreenAccessible(widget);
     return nullptr;
 }

@@ -6,16 +6,20 @@
 //
 // One accessibility factory makes them: for every platform::Edit the edit's
 // interface (accessibleedit.h), and, inside a window given to
-// installWindowAccessibility, the window (Window role), the scroll area and
-// the plain widgets within it (Client role), the labels and the push
-// buttons. Other windows (message boxes) keep the toolkit's interfaces.
+// installWindowAccessibility or a message box (a QMessageBox itself, such as
+// the error box), the window (Window role; AlertMessage for the box), the
+// scroll area, its scroll bars and the plain widgets within it (Client
+// role), the labels, the push buttons and the box's button row. Other
+// windows keep the toolkit's interfaces.
 #pragma once
 
 #include <QAccessibleWidget>
 
 class QAbstractScrollArea;
 class QLabel;
+class QMessageBox;
 class QPushButton;
+class QScrollBar;
 
 namespace platform {
 
@@ -45,16 +49,55 @@ class AccessibleScrollArea : public ScreenAccessible {
     QWidgetList children() const;
 };
 
+// A scroll bar: its value is the bar's position, between its minimum and
+// maximum in steps of its single step; setting the value scrolls.
+class AccessibleScrollBar : public ScreenAccessible, public QAccessibleValueInterface {
+  public:
+    explicit AccessibleScrollBar(QScrollBar* bar);
+
+    QString text(QAccessible::Text t) const override;
+    void* interface_cast(QAccessible::InterfaceType type) override;
+
+    QVariant currentValue() const override;
+    void setCurrentValue(const QVariant& value) override;
+    QVariant maximumValue() const override;
+    QVariant minimumValue() const override;
+    QVariant minimumStepSize() const override;
+
+  private:
+    QScrollBar* bar() const;
+};
+
+// A message box: named by its title (by its text when it has none), its
+// value is its text, its help the informative text.
+class AccessibleMessageBox : public ScreenAccessible {
+  public:
+    explicit AccessibleMessageBox(QMessageBox* box);
+
+    QString text(QAccessible::Text t) const override;
+
+  private:
+    QMessageBox* box() const;
+};
+
 // A label: read-only static text named by its caption (the mnemonic's '&'
-// dropped when it has a buddy), the label for its buddy.
-class AccessibleLabel : public ScreenAccessible {
+// dropped when it has a buddy), the label for its buddy. A label showing a
+// picture (the box's icon) is a graphic, and its image's place and size are
+// in screen pixels too (at the label's corner).
+class AccessibleLabel : public ScreenAccessible, public QAccessibleImageInterface {
   public:
     explicit AccessibleLabel(QLabel* label);
 
+    QAccessible::Role role() const override;
     QString text(QAccessible::Text t) const override;
     QAccessible::State state() const override;
     QList<std::pair<QAccessibleInterface*, QAccessible::Relation>>
     relations(QAccessible::Relation match = QAccessible::AllRelations) const override;
+    void* interface_cast(QAccessible::InterfaceType type) override;
+
+    QString imageDescription() const override;
+    QSize imageSize() const override;
+    QPoint imagePosition() const override;
 
   private:
     QLabel* label() const;
