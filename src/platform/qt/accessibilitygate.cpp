@@ -32,8 +32,7 @@ const QString kInvalidArgs = QStringLiteral("org.freedesktop.DBus.Error.InvalidA
 // D-Bus signatures, by interface and method.
 const QHash<QString, QHash<QString, QString>>& signatures() {
     static const QHash<QString, QHash<QString, QString>> known{
-        {kProperties,
-         {{"Get", "ss"}, {"GetAll", "s"}, {"Set", "ssv"}}},
+        {kProperties, {{"Get", "ss"}, {"GetAll", "s"}, {"Set", "ssv"}}},
         {QStringLiteral("org.a11y.atspi.Accessible"), {{"GetChildAtIndex", "i"}}},
         {QStringLiteral("org.a11y.atspi.Action"),
          {{"GetDescription", "i"},
@@ -60,26 +59,16 @@ const QHash<QString, QHash<QString, QString>>& signatures() {
           {"DeleteText", "ii"},
           {"PasteText", "i"}}},
         {QStringLiteral("org.a11y.atspi.Text"),
-         {{"AddSelection", "ii"},
-          {"GetAttributeRun", "ib"},
-          {"GetAttributeValue", "is"},
-          {"GetAttributes", "i"},
-          {"GetBoundedRanges", "iiiiuuu"},
-          {"GetCharacterAtOffset", "i"},
-          {"GetCharacterExtents", "iu"},
-          {"GetOffsetAtPoint", "iiu"},
-          {"GetRangeExtents", "iiu"},
-          {"GetSelection", "i"},
-          {"GetStringAtOffset", "iu"},
-          {"GetText", "ii"},
-          {"GetTextAfterOffset", "iu"},
-          {"GetTextAtOffset", "iu"},
-          {"GetTextBeforeOffset", "iu"},
-          {"RemoveSelection", "i"},
-          {"ScrollSubstringTo", "iiu"},
-          {"ScrollSubstringToPoint", "iiuii"},
-          {"SetCaretOffset", "i"},
-          {"SetSelection", "iii"}}},
+         {{"AddSelection", "ii"},          {"GetAttributeRun", "ib"},
+          {"GetAttributeValue", "is"},     {"GetAttributes", "i"},
+          {"GetBoundedRanges", "iiiiuuu"}, {"GetCharacterAtOffset", "i"},
+          {"GetCharacterExtents", "iu"},   {"GetOffsetAtPoint", "iiu"},
+          {"GetRangeExtents", "iiu"},      {"GetSelection", "i"},
+          {"GetStringAtOffset", "iu"},     {"GetText", "ii"},
+          {"GetTextAfterOffset", "iu"},    {"GetTextAtOffset", "iu"},
+          {"GetTextBeforeOffset", "iu"},   {"RemoveSelection", "i"},
+          {"ScrollSubstringTo", "iiu"},    {"ScrollSubstringToPoint", "iiuii"},
+          {"SetCaretOffset", "i"},         {"SetSelection", "iii"}}},
         {QStringLiteral("org.a11y.atspi.Value"), {{"SetCurrentValue", "d"}}},
     };
     return known;
@@ -139,15 +128,15 @@ QString leadingCharacters(const QString& text, int length) {
 
 class Gate : public QDBusVirtualObject {
   public:
-    Gate(QDBusVirtualObject* bridge, QObject* parent) : QDBusVirtualObject(parent), bridge_(bridge) {}
+    Gate(QDBusVirtualObject* bridge, QObject* parent)
+        : QDBusVirtualObject(parent), bridge_(bridge) {}
 
     QString introspect(const QString& path) const override {
         return bridge_ ? bridge_->introspect(path) : QString();
     }
 
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
-        if (message.type() == QDBusMessage::MethodCallMessage &&
-            answered(message, connection))
+        if (message.type() == QDBusMessage::MethodCallMessage && answered(message, connection))
             return true;
         return bridge_ && bridge_->handleMessage(message, connection);
     }
@@ -160,9 +149,9 @@ class Gate : public QDBusVirtualObject {
         if (expected == methods.cend()) return false;
         if (message.signature() != *expected) {
             connection.send(message.createErrorReply(
-                kInvalidArgs, QStringLiteral("%1.%2 takes (%3), not (%4)")
-                                  .arg(message.interface(), message.member(), *expected,
-                                       message.signature())));
+                kInvalidArgs,
+                QStringLiteral("%1.%2 takes (%3), not (%4)")
+                    .arg(message.interface(), message.member(), *expected, message.signature())));
             return true;
         }
         const QString& member = message.member();
@@ -192,8 +181,7 @@ class Gate : public QDBusVirtualObject {
             const QString before = text->text(0, text->characterCount());
             editable->insertText(args[0].toInt(),
                                  leadingCharacters(args[1].toString(), args[2].toInt()));
-            connection.send(
-                message.createReply(text->text(0, text->characterCount()) != before));
+            connection.send(message.createReply(text->text(0, text->characterCount()) != before));
             return true;
         }
         if (member == QLatin1String("GetBoundedRanges")) {
@@ -207,11 +195,12 @@ class Gate : public QDBusVirtualObject {
             int start = 0, end = 0;
             const QString character =
                 text->textAtOffset(args[0].toInt(), QAccessible::CharBoundary, &start, &end);
-            connection.send(message.createReply(
-                character.isEmpty() ? 0 : int(character.toUcs4().value(0))));
+            connection.send(
+                message.createReply(character.isEmpty() ? 0 : int(character.toUcs4().value(0))));
             return true;
         }
-        if (member == QLatin1String("GetRangeExtents")) return rangeExtents(message, iface, connection);
+        if (member == QLatin1String("GetRangeExtents"))
+            return rangeExtents(message, iface, connection);
         return false;
     }
 
@@ -228,9 +217,8 @@ class Gate : public QDBusVirtualObject {
             // The bridge asks for every character's box from start to end.
             if (start < end && (start < 0 || end > text->characterCount())) {
                 connection.send(message.createErrorReply(
-                    kInvalidArgs, QStringLiteral("the range %1 to %2 is outside the text")
-                                      .arg(start)
-                                      .arg(end)));
+                    kInvalidArgs,
+                    QStringLiteral("the range %1 to %2 is outside the text").arg(start).arg(end)));
                 return true;
             }
             return false;
@@ -242,10 +230,12 @@ class Gate : public QDBusVirtualObject {
         }
         // Screen (0), window (1) or parent (2) coordinates, as the bridge
         // gives the box of a character.
-        QAccessibleInterface* upper =
-            coordinates == 1 ? windowOf(iface) : coordinates == 2 ? iface->parent() : nullptr;
+        QAccessibleInterface* upper = coordinates == 1   ? windowOf(iface)
+                                      : coordinates == 2 ? iface->parent()
+                                                         : nullptr;
         if (upper) box.translate(-upper->rect().topLeft());
-        connection.send(message.createReply(QVariantList{box.x(), box.y(), box.width(), box.height()}));
+        connection.send(
+            message.createReply(QVariantList{box.x(), box.y(), box.width(), box.height()}));
         return true;
     }
 

@@ -81,9 +81,7 @@ struct AccessibleEdit::Shown {
                 everyBoundary = true;
                 break;
             case QAccessible::WordBoundary: finderType = QTextBoundaryFinder::Word; break;
-            case QAccessible::SentenceBoundary:
-                finderType = QTextBoundaryFinder::Sentence;
-                break;
+            case QAccessible::SentenceBoundary: finderType = QTextBoundaryFinder::Sentence; break;
             case QAccessible::LineBoundary:
             case QAccessible::ParagraphBoundary:
             case QAccessible::NoBoundary: found = {0}; return found;  // one line: a single unit
@@ -152,8 +150,7 @@ struct AccessibleEdit::Shown {
 
 namespace {
 
-QString answer(const AccessibleEdit::Shown& shown, Range range, int* startOffset,
-               int* endOffset) {
+QString answer(const AccessibleEdit::Shown& shown, Range range, int* startOffset, int* endOffset) {
     *startOffset = range.start;
     *endOffset = range.end;
     return range.start < 0 ? QString() : shown.mid(range);
@@ -284,15 +281,13 @@ QString AccessibleEdit::textAtOffset(int offset, QAccessible::TextBoundaryType b
 QString AccessibleEdit::textBeforeOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                          int* startOffset, int* endOffset) const {
     const Shown& s = shown();
-    return answer(s, s.unitBefore(boundaryType, meant(offset, s, edit())), startOffset,
-                  endOffset);
+    return answer(s, s.unitBefore(boundaryType, meant(offset, s, edit())), startOffset, endOffset);
 }
 
 QString AccessibleEdit::textAfterOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                         int* startOffset, int* endOffset) const {
     const Shown& s = shown();
-    return answer(s, s.unitAfter(boundaryType, meant(offset, s, edit())), startOffset,
-                  endOffset);
+    return answer(s, s.unitAfter(boundaryType, meant(offset, s, edit())), startOffset, endOffset);
 }
 
 QString AccessibleEdit::attributes(int offset, int* startOffset, int* endOffset) const {
@@ -305,9 +300,7 @@ QString AccessibleEdit::attributes(int offset, int* startOffset, int* endOffset)
     return {};
 }
 
-int AccessibleEdit::cursorPosition() const {
-    return shown().characterAt(edit()->cursorPosition());
-}
+int AccessibleEdit::cursorPosition() const { return shown().characterAt(edit()->cursorPosition()); }
 
 void AccessibleEdit::setCursorPosition(int position) {
     const Shown& s = shown();

@@ -1,8 +1,8 @@
 #include "platform/qt/screenaccessible.h"
 
 #include <QAbstractScrollArea>
-#include <QKeySequence>
 #include <QDialogButtonBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>

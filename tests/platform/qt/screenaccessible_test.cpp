@@ -6,11 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QDialogButtonBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QWidget>
 
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -64,7 +68,9 @@ std::string reading(QAccessibleInterface* iface, int depth = 0) {
     std::string out(2 * depth, ' ');
     out += std::to_string(iface->role()) + " '" + iface->text(QAccessible::Name).toStdString() +
            "' '" + iface->text(QAccessible::Description).toStdString() + "' '" +
-           iface->text(QAccessible::Accelerator).toStdString() + "' states ";
+           iface->text(QAccessible::Accelerator).toStdString() + "' '" +
+           iface->text(QAccessible::Value).toStdString() + "' '" +
+           iface->text(QAccessible::Help).toStdString() + "' states ";
     const QAccessible::State state = iface->state();
     quint64 bits = 0;
     static_assert(sizeof(bits) == sizeof(state));
@@ -78,6 +84,13 @@ std::string reading(QAccessibleInterface* iface, int depth = 0) {
         for (const QString& name : actions->actionNames())
             out += " action " + name.toStdString() + "[" +
                    actions->keyBindingsForAction(name).join(QLatin1Char('|')).toStdString() + "]";
+    if (QAccessibleValueInterface* value = iface->valueInterface())
+        out += " value " + value->currentValue().toString().toStdString() + " in " +
+               value->minimumValue().toString().toStdString() + ".." +
+               value->maximumValue().toString().toStdString() + " by " +
+               value->minimumStepSize().toString().toStdString();
+    if (QAccessibleImageInterface* image = iface->imageInterface())
+        out += " image '" + image->imageDescription().toStdString() + "'";
     out += "\n";
     for (int i = 0; i < iface->childCount(); ++i) {
         QAccessibleInterface* child = iface->child(i);
@@ -149,7 +162,70 @@ TEST_F(ScreenAccessible, TheObjectAtAControlsPixelsIsThatControl) {
     ours.button->hide();
     const QRect shown = platform::screenRect(ours.button, ours.button->rect());
     EXPECT_EQ(deepestAt(window, shown.center())->object(), ours.area->widget());
+    EXPECT_EQ(accessible(ours.button)->rect(), QRect()) << "hidden: nowhere, not where it was";
     EXPECT_EQ(window->childAt(0, 0), nullptr);  // beside the window
+    EXPECT_EQ(window->childAt(INT_MIN, INT_MIN), nullptr);
+    EXPECT_EQ(window->childAt(INT_MAX, INT_MAX), nullptr);
+}
+
+// The scroll bars and their containers are in screen pixels too, and read as
+// the toolkit's interfaces read them; setting a bar's value scrolls, held
+// within the bar's range.
+TEST_F(ScreenAccessible, ScrollBarsAreInScreenPixels) {
+    Form small(true, QSize(600, 400));
+    Form toolkitSmall(false, QSize(600, 400));
+    small.area->verticalScrollBar()->setValue(30);
+    toolkitSmall.area->verticalScrollBar()->setValue(30);
+    EXPECT_EQ(reading(accessible(small.area)), reading(accessible(toolkitSmall.area)));
+    for (QScrollBar* bar : {small.area->horizontalScrollBar(), small.area->verticalScrollBar()}) {
+        for (QWidget* w : {static_cast<QWidget*>(bar), bar->parentWidget()}) {
+            SCOPED_TRACE(w->metaObject()->className());
+            EXPECT_EQ(accessible(w)->rect(), platform::screenRect(w, w->rect()));
+            EXPECT_NE(accessible(w)->rect(), QRect(w->mapToGlobal(QPoint(0, 0)), w->size()));
+        }
+    }
+    QAccessibleValueInterface* value =
+        accessible(small.area->verticalScrollBar())->valueInterface();
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->currentValue(), QVariant(30));
+    value->setCurrentValue(INT_MAX);
+    EXPECT_EQ(small.area->verticalScrollBar()->value(), small.area->verticalScrollBar()->maximum());
+}
+
+// The program's error box (a plain QMessageBox: its icon, text, button row
+// and button) likewise. A subclass keeps the toolkit's interfaces.
+class ToolkitBox : public QMessageBox {
+    Q_OBJECT
+  public:
+    using QMessageBox::QMessageBox;
+};
+
+TEST_F(ScreenAccessible, TheErrorBoxIsInScreenPixels) {
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Veltrano"),
+                    QStringLiteral("Gleitkommaüberlauf."), QMessageBox::Ok);
+    ToolkitBox toolkitBox(QMessageBox::Critical, QStringLiteral("Veltrano"),
+                          QStringLiteral("Gleitkommaüberlauf."), QMessageBox::Ok);
+    box.show();
+    toolkitBox.show();
+    EXPECT_EQ(accessible(&box)->role(), QAccessible::AlertMessage);
+    EXPECT_EQ(reading(accessible(&box)), reading(accessible(&toolkitBox)));
+    QList<QWidget*> widgets{&box};
+    for (QWidget* w : box.findChildren<QWidget*>())
+        if (w->isVisible()) widgets.append(w);
+    ASSERT_GE(widgets.size(), 5);  // box, icon, text, button row, button
+    for (QWidget* w : widgets) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        EXPECT_EQ(accessible(w)->rect(), platform::screenRect(w, w->rect()));
+    }
+    auto* icon = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"));
+    ASSERT_NE(icon, nullptr);
+    QAccessibleImageInterface* image = accessible(icon)->imageInterface();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(QRect(image->imagePosition(), image->imageSize()),
+              platform::screenRect(
+                  icon, QRect(QPoint(0, 0), icon->pixmap().deviceIndependentSize().toSize())));
 }
 
 }  // namespace
+
+#include "screenaccessible_test.moc"

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QWidget>
 
+#include <climits>
 #include <ostream>
 #include <string>
 
@@ -84,6 +85,23 @@ TEST_F(ScaledWindow, PixelsMapBackIntoTheWidget) {
         field.rect().contains(platform::widgetPointAt(&field, pixels.topLeft() - QPoint(1, 1))));
     EXPECT_FALSE(field.rect().contains(
         platform::widgetPointAt(&field, pixels.bottomRight() + QPoint(1, 1))));
+}
+
+// A pixel far off every screen, as any client of the accessibility bus may
+// name one: far outside the widget, with no overflow on the way (the
+// sanitizers' build checks that).
+TEST_F(ScaledWindow, PixelsAtTheEndsOfIntAreFarOutside) {
+    struct Row {
+        QPoint pixel;
+        // ceil((pixel + 0.5 - the window's corner (302, 168)) / 1.5 - (75, 15)) - 1
+        QPoint local;
+    };
+    for (const Row& r : {Row{{INT_MIN, INT_MIN}, {-1431656042, -1431655893}},
+                         Row{{INT_MAX, INT_MAX}, {1431655488, 1431655637}},
+                         Row{{INT_MIN, INT_MAX}, {-1431656042, 1431655637}}}) {
+        EXPECT_EQ(platform::widgetPointAt(&field, r.pixel), r.local);
+        EXPECT_EQ(platform::widgetPointAt(&window, r.pixel), r.local + QPoint(75, 15));
+    }
 }
 
 }  // namespace
