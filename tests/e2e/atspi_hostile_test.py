@@ -14,7 +14,9 @@ standard error be free of sanitizer reports (under the asan preset the same
 test runs against the sanitized build). Offsets must count characters: a
 field holding "a🙂b" has three.
 
-Usage: atspi_hostile_test.py PATH_TO_VELTRANO [SEED]
+Usage: atspi_hostile_test.py PATH_TO_VELTRANO [SEED] [--only=METHOD,...]
+(--only sweeps those methods alone, with no random calls: to look at one
+fault.)
 
 The calls are made by a child process (this script with --caller) through
 Gio (Debian's python3-gi) on the accessibility bus; it reports each call
@@ -57,7 +59,7 @@ def missing_gio():
 # says "calling" before each call and "answer" after it.
 
 
-def caller(pid):
+def caller(pid, only):
     import gi
     gi.require_version("Gio", "2.0")
     from gi.repository import Gio, GLib
@@ -78,9 +80,11 @@ def caller(pid):
         if body and signature is not None:
             message.set_body(GLib.Variant(f"({signature})", tuple(args)))
         say(calling=f"{path} {interface}.{method}{tuple(args) if body and args is not None else ' (no body)'}")
+        began = time.monotonic()
         try:
             reply, _ = bus.send_message_with_reply_sync(message, Gio.DBusSendMessageFlags.NONE,
                                                         CALL_SECONDS * 1000, None)
+            say(seconds=time.monotonic() - began)
         except GLib.Error as e:
             say(answer=None, error=f"timeout: {e.message}" if "Timeout" in e.message or "timed out" in e.message
                 else f"no reply: {e.message}")
@@ -190,6 +194,8 @@ def caller(pid):
             interfaces, properties = methods(path)
             n = length(path) if "org.a11y.atspi.Text" in interfaces else 0
             for interface, names in properties.items():
+                if only:
+                    break
                 call(name, path, "org.freedesktop.DBus.Properties", "GetAll", "s", (interface,))
                 for prop in names:
                     call(name, path, "org.freedesktop.DBus.Properties", "Get", "ss", (interface, prop))
@@ -198,6 +204,8 @@ def caller(pid):
                     calls += 3
             for interface, listed in interfaces.items():
                 for method, signature in listed:
+                    if only and method not in only:
+                        continue
                     for args in hostile(signature, n) if signature else [()]:
                         call(name, path, interface, method, signature, args)
                         calls += 1
@@ -259,11 +267,12 @@ def caller(pid):
 class Caller:
     """The caller process, and its reports with a deadline for each."""
 
-    def __init__(self, env, pid):
-        self.proc = subprocess.Popen([sys.executable, os.path.abspath(__file__), "--caller", str(pid)], env=env,
+    def __init__(self, env, pid, only):
+        self.proc = subprocess.Popen([sys.executable, os.path.abspath(__file__), "--caller", str(pid), only], env=env,
                                      stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
         self.lines = queue.Queue()
         self.calls = 0
+        self.slowest = []
         threading.Thread(target=self._pump, daemon=True).start()
 
     def _pump(self):
@@ -292,6 +301,8 @@ class Caller:
             if "calling" in report:
                 calling = report["calling"]
                 self.calls += 1
+            elif "seconds" in report:
+                self.slowest = sorted(self.slowest + [(report["seconds"], calling)], reverse=True)[:3]
             elif "answer" in report:
                 error = report.get("error") or ""
                 if error.startswith(("timeout", "no reply")):
@@ -315,8 +326,11 @@ def main():
     absent = missing({**X_PIECES, **BUS_PIECES}) + missing_gio()
     if absent:
         return report_missing(absent)
-    binary = os.path.abspath(sys.argv[1])
-    seed = int(sys.argv[2]) if len(sys.argv) > 2 else 20261224
+    options = [a for a in sys.argv[1:] if a.startswith("--only=")]
+    binary, *rest = [a for a in sys.argv[1:] if not a.startswith("--only=")]
+    binary = os.path.abspath(binary)
+    seed = int(rest[0]) if rest else 20261224
+    only = options[-1][len("--only="):] if options else ""
     check = Checks()
     with tempfile.NamedTemporaryFile(prefix="veltrano-hostile-", suffix=".log") as log, \
             AccessibilityBus() as bus, VirtualDisplay() as display:
@@ -324,13 +338,14 @@ def main():
         wrapper = ("sh", "-c", 'exec "$@" 2>"$VELTRANO_STDERR"', "sh")
         program = Program(display, binary, wrapper=wrapper,
                           extra_env={**bus.env, "VELTRANO_STDERR": log.name})
-        caller_ = Caller(program.env, program.proc.pid)
+        caller_ = Caller(program.env, program.proc.pid, only)
         try:
             steps = [("start", {"do": "sweep"}), ("press", {"do": "press"}), ("after one press", {"do": "sweep"})]
             steps += [("press", {"do": "press"})] * 8
-            steps += [("empty", {"do": "sweep"}),
-                      ("random", {"do": "random", "seed": seed, "count": RANDOM_CALLS}),
-                      ("after the random calls", {"do": "sweep"})]
+            steps += [("empty", {"do": "sweep"})]
+            if not only:
+                steps += [("random", {"do": "random", "seed": seed, "count": RANDOM_CALLS}),
+                          ("after the random calls", {"do": "sweep"})]
             for what, command in steps:
                 result = caller_.run(check, command)
                 if result is None and command["do"] != "press":
@@ -346,10 +361,14 @@ def main():
                 chars = caller_.run(check, {"do": "characters", "field": "Name", "text": "a\U0001F642b"})
                 check(chars == {"count": 3, "at": ["\U0001F642", 1, 2], "char": 0x1F642},
                       f"'a🙂b' counts three characters, the emoji at 1: {chars}")
-            print(f"{caller_.calls} calls in all", flush=True)
+            print(f"{caller_.calls} calls in all; the slowest answers:", flush=True)
+            for seconds, calling in caller_.slowest:
+                print(f"  {seconds * 1000:.1f} ms  {calling}", flush=True)
         finally:
             caller_.close()
-            if program.proc.poll() is None:
+            code = program.proc.poll()
+            print("the program", "still runs" if code is None else f"ended with {code}", flush=True)
+            if code is None:
                 try:
                     check(program.close(seconds=60) == 0, "closes with alt+F4 and exit code 0")
                 except subprocess.TimeoutExpired:
@@ -367,5 +386,5 @@ def main():
 
 if __name__ == "__main__":
     if sys.argv[1:2] == ["--caller"]:
-        sys.exit(caller(int(sys.argv[2])))
+        sys.exit(caller(int(sys.argv[2]), set(filter(None, sys.argv[3].split(",")))))
     sys.exit(main())

@@ -166,7 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
         UnitRow{"the_paragraph_is_the_text", kPay, QAccessible::ParagraphBoundary, Query::At, 7,
                 kPay, 0, 7},
         UnitRow{"no_boundary_is_the_text", kPay, QAccessible::NoBoundary, Query::At, 0, kPay, 0, 7},
-        UnitRow{"unknown_kind_is_outside", kPay, static_cast<QAccessible::TextBoundaryType>(99),
+        // 7: in the range of the type's values, but no kind of unit.
+        UnitRow{"unknown_kind_is_outside", kPay, static_cast<QAccessible::TextBoundaryType>(7),
                 Query::At, 2, "", -1, -1},
         UnitRow{"an_emoji_is_one_character", "a\U0001F642b", kChar, Query::At, 1, "\U0001F642", 1,
                 2},
