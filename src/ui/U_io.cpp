@@ -7,6 +7,8 @@
 
 #include "platform/checkedcast.h"
 #include "platform/floattext.h"
+#include "platform/qt/accessibleevents.h"
+#include "platform/qt/announcement.h"
 #include "platform/qt/application.h"
 #include "platform/qt/eventguard.h"
 #include "platform/qt/formscaling.h"
@@ -65,6 +67,11 @@ TForm1::TForm1(StaffSource staff, QWidget* parent)
     platform::setIconText(this, platform::applicationTitle());  // labels the minimised window
     platform::keepFocusInView(ui_->ClientArea);
     connect(ui_->Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    // After a press a screen reader speaks the worker now shown; the focus
+    // stays on the button. The window's description is read on the first
+    // visit, not again after every message box.
+    announcement_ = new platform::Announcement(this);
+    platform::describeOnFirstActivation(this);
 
     platform::guardEvent([this] { FormCreate(); });
 }
@@ -98,7 +105,13 @@ void TForm1::Button1Click() {
     platform::guardEvent([this] {
         Queue->RemoveFirst();
         Anzeigen();
+        announceShown();
     });
+}
+
+// The two fields in the order they are read on the screen: name, then pay.
+void TForm1::announceShown() {
+    announcement_->announce(ui_->Edit2->text() + QStringLiteral(", ") + ui_->Edit1->text());
 }
 
 void TForm1::Anzeigen() {

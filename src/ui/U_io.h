@@ -18,8 +18,9 @@
 class QLabel;
 class QPushButton;
 namespace platform {
+class Announcement;
 class Edit;
-}
+}  // namespace platform
 namespace Ui {
 class TForm1;
 }
@@ -67,11 +68,13 @@ class TForm1 : public QWidget {
     void FormCreate();
     void Anzeigen();
     void applyScaling();
+    void announceShown();
 
     std::unique_ptr<Ui::TForm1> ui_;
     StaffSource staffSource_;
     std::vector<std::unique_ptr<TArbeiter>> workers_;
     std::unique_ptr<TQueue> Queue;
+    platform::Announcement* announcement_ = nullptr;  // owned by the window
 };
 
 // The one main window of the running program.

@@ -3,16 +3,17 @@
 server with a window manager, in a D-Bus session of its own with the
 accessibility bus, speaking through a speech server that makes no sound, and
 driven with the keys a blind user presses (sent with xdotool). What Orca says
-is read, as it says it, from the lines "SPEECH OUTPUT: '...'" of its debug
-log.
+is read, as it says it, from its debug log: the lines "SPEECH OUTPUT: '...'"
+(focus, flat review) and "SAY ALL: [...] '...'".
 
-It holds when Orca says "660.625 selected." at start and "Pelvo selected."
-after Tab; when Home and Ctrl+Right word by word to the end of the pay field
-are read and leave the program answering (after Space on "Löschen", Orca
-reads the next worker's pay); and when, under the German locale, Orca (then
-speaking German) reads the pay field as "660,625".
+The test is a table of scenarios, in English and German: each is a program
+(the real one, or the window with a pay that overflows at start or on the
+first press), and a row of steps, each the keys pressed and everything Orca
+says after them, in order, once Orca has gone quiet. Key echo ("tab ",
+"space ") is left out. Every utterance counts: a field read twice, a
+"Text unselected." too many or a press that says nothing fails its step.
 
-Usage: orca_test.py PATH_TO_VELTRANO
+Usage: orca_test.py PATH_TO_VELTRANO PATH_TO_FAULTY_WINDOW
 
 Orca runs one instance per user on a machine: while another one runs, the test
 waits for it (up to ORCA_WAIT_SECONDS).
@@ -33,7 +34,12 @@ from xdisplay import X_PIECES, Checks, Program, VirtualDisplay, missing, report_
 
 SPEECH_MODULE = "/usr/lib/speech-dispatcher-modules/sd_generic"
 ORCA_WAIT_SECONDS = 240
-SPEECH = re.compile(r"SPEECH OUTPUT: '(.*?)'\s*(?:\{|voice=|$)")
+# Focus and flat-review speech, and Say All's text.
+SPEECH = re.compile(r"SPEECH OUTPUT: '(.*?)'\s*(?:\{|\[\{|voice=|$)|SAY ALL: \[[^]]*\] '(.*?)' \(")
+# How long Orca must stay quiet before a step's speech counts as complete,
+# and how long a step may take at most.
+QUIET_SECONDS = 1.5
+STEP_SECONDS = 20
 
 
 class SpeechServer:
@@ -168,7 +174,8 @@ class Orca:
     def spoken(self, since=0):
         with self.lock:
             lines = list(self.lines)
-        return [m.group(1) for m in map(SPEECH.search, lines) if m][since:]
+        return [m.group(1) if m.group(1) is not None else m.group(2)
+                for m in map(SPEECH.search, lines) if m][since:]
 
     def wait_to_say(self, wanted, since, seconds=15):
         """The first utterance from mark `since` on for which wanted(text)
@@ -185,14 +192,14 @@ class Orca:
 class Session:
     """Orca, then the program, on one virtual display."""
 
-    def __init__(self, binary, display, speech, folder, locale=None):
+    def __init__(self, binary, display, speech, folder, locale=None, extra_env=None):
         self.orca = Orca(display.env, speech, folder, locale)
-        self.binary, self.display, self.locale = binary, display, locale
+        self.binary, self.display, self.locale, self.extra_env = binary, display, locale, extra_env
 
     def __enter__(self):
         self.orca.__enter__()
         self.start = self.orca.mark()
-        self.program = Program(self.display, self.binary, self.locale)
+        self.program = Program(self.display, self.binary, self.locale, extra_env=self.extra_env)
         return self
 
     def __exit__(self, *exc):
@@ -221,41 +228,152 @@ class Session:
     def says(self, text, since, seconds=15):
         return self.orca.wait_to_say(lambda said: said == text, since, seconds) is not None
 
-
-def read_in_english(check, binary, display, speech, folder):
-    with Session(binary, display, speech, folder) as s:
-        orca = s.orca
-        check(s.says("660.625 selected.", s.start), f"at start Orca says '660.625 selected.': {orca.spoken(s.start)}")
-        since = s.press("Tab")
-        check(s.says("Pelvo selected.", since), f"after Tab Orca says 'Pelvo selected.': {orca.spoken(since)}")
-        since = s.press("shift+Tab")
-        check(s.says("660.625 selected.", since), f"back on the pay field: {orca.spoken(since)}")
-
-        since = s.press("Home")
-        check(s.says("6", since), f"Home: Orca reads the first character: {orca.spoken(since)}")
-        for word in ("660", ".", "625"):  # the field's word steps, to its end
-            since = s.press("ctrl+Right")
-            check(s.says(word, since), f"Ctrl+Right reads {word!r}: {orca.spoken(since)}")
-        since = s.press("ctrl+Right")  # at the end: the caret stays, nothing to read
-        time.sleep(1)
-        since = s.press("Tab", "Tab")
-        check(orca.wait_to_say(lambda said: said.startswith("Löschen"), since) is not None,
-              f"Tab, Tab: on the button: {orca.spoken(since)}")
-        s.press("space")
-        since = s.press("Tab")
-        # The pay comes as "1553 selected." when Orca presents the focus, or
-        # as "1553" when it has just announced the selection; either reads
-        # the whole pay.
-        check(orca.wait_to_say(lambda said: said in ("1553", "1553 selected."), since) is not None,
-              f"after Space on the button and Tab, Orca reads the next pay: {orca.spoken(since)}")
-        check(s.close() == 0, "the program closes with alt+F4 and exit code 0")
+    def heard(self, since, expected_count):
+        """What Orca says from mark `since` on, without key echo, once it has
+        said at least expected_count utterances and then been quiet for
+        QUIET_SECONDS (or STEP_SECONDS have passed)."""
+        deadline = time.time() + STEP_SECONDS
+        seen, quiet_since = None, time.time()
+        while time.time() < deadline:
+            said = heard_utterances(self.orca.spoken(since))
+            if said != seen:
+                seen, quiet_since = said, time.time()
+            elif len(said) >= expected_count and time.time() - quiet_since >= QUIET_SECONDS:
+                break
+            time.sleep(0.05)
+        return seen
 
 
-def read_in_german(check, binary, display, speech, folder):
-    with Session(binary, display, speech, folder, "de_DE.UTF-8") as s:
-        said = s.orca.wait_to_say(lambda text: "660,625" in text and "ausgewählt" in text, s.start)
-        check(said is not None, f"German: Orca reads the pay field as '660,625 ausgewählt.': {s.orca.spoken(s.start)}")
-        check(s.close() == 0, "German: the program closes with alt+F4 and exit code 0")
+def heard_utterances(spoken):
+    """The utterances without Orca's key echo (which it speaks with a
+    trailing space), and with a repeated "undo"/"redo" said once: Orca says
+    its command message for each text event of one undo until the key is
+    released, so how often depends on timing alone."""
+    heard = []
+    for text in spoken:
+        if text.endswith(" ") or text in ("num lock on", "num lock off"):
+            continue
+        if heard and text == heard[-1] and text in COMMAND_MESSAGES:
+            continue
+        heard.append(text)
+    return heard
+
+
+COMMAND_MESSAGES = {"undo", "redo", "rückgängig", "wiederholen"}
+FRAME = "Veltrano frame."
+DESCRIPTION = "Zeigt die Belegschaft, einen Mitarbeiter nach dem anderen, mit seinem Gehalt."
+PAY_FIELD, NAME_FIELD = "Gehalt: text.", "Name: text."
+PAY_DESCRIPTION, NAME_DESCRIPTION = "Gehalt des angezeigten Mitarbeiters.", "Name des angezeigten Mitarbeiters."
+BUTTON = ["Löschen push button.", "Entfernt den angezeigten Mitarbeiter und zeigt den nächsten."]
+ALERT = ["alert Veltrano.", "Floating point overflow.", "OK push button."]
+
+
+def field(label, text, selected, description):
+    return [label, f"{text} {selected}.", description]
+
+
+def pay(text, selected="selected"):
+    return field(PAY_FIELD, text, selected, PAY_DESCRIPTION)
+
+
+def name(text, selected="selected"):
+    return field(NAME_FIELD, text, selected, NAME_DESCRIPTION)
+
+
+def notice(name, pay):
+    return [f"notification {name}, {pay}."]
+
+
+EMPTY = ("Kein weiterer Eintrag", "0 DM")
+
+# (scenario, program, locale, [(keys, what Orca says)]); "start" is what
+# Orca says as the program starts. Program "faulty at-start" / "faulty
+# on-press" is the window whose pay overflows there.
+SCENARIOS = [
+    ("every press to the empty state and back", "program", None, [
+        ("start", [FRAME, DESCRIPTION, *pay("660.625")]),
+        ("Tab", name("Pelvo")),
+        ("Tab", BUTTON),
+        ("space", notice("Rusna", "1553")),
+        ("space", notice("Tivok", "659.950000000186")),
+        ("space", notice("Gumel", "687.950000000186")),
+        ("space", notice("Sorvi", "1640.28999999911")),
+        ("space", notice("Nodka", "1911")),
+        ("space", notice(*EMPTY)),
+        ("space", notice(*EMPTY)),  # the queue is empty: the same two texts again
+        ("space", notice(*EMPTY)),
+        ("shift+Tab", name(EMPTY[0])),
+        ("shift+Tab", pay(EMPTY[1])),
+        ("shift+Tab", BUTTON),
+    ]),
+    ("typing, undo and redo in the pay field", "program", None, [
+        ("start", [FRAME, DESCRIPTION, *pay("660.625")]),
+        ("7", ["Selection deleted."]),
+        ("8", []),
+        ("BackSpace", ["8"]),
+        ("ctrl+z", ["undo"]),
+        ("ctrl+z", ["undo", "Selection restored."]),
+        ("ctrl+shift+z", ["redo"]),
+        ("Tab", name("Pelvo")),  # leaving the field says nothing of it
+        ("shift+Tab", pay("78")),
+    ]),
+    ("flat review, words and Say All", "program", None, [
+        ("start", [FRAME, DESCRIPTION, *pay("660.625")]),
+        ("KP_Up", ["Gehalt: 660.625"]),
+        ("KP_Home", ["Name: Pelvo"]),
+        ("KP_Prior", ["Gehalt: 660.625"]),
+        ("KP_Prior", ["Löschen"]),
+        ("Home", ["Text unselected.", "6"]),
+        ("ctrl+Right", ["660"]),  # the field's word steps, to its end
+        ("ctrl+Right", ["."]),
+        ("ctrl+Right", ["625"]),
+        ("ctrl+Right", []),  # at the end: the caret stays, nothing to read
+        ("Home", ["6"]),
+        ("KP_Add", ["660.625"]),
+    ]),
+    ("the error box at start", "faulty at-start", None, [
+        ("start", ALERT),
+        # The window's first visit: its description, then the focused field,
+        # whose pay is empty.
+        ("Return", [FRAME, DESCRIPTION, PAY_FIELD, PAY_DESCRIPTION]),
+        ("Tab", name("Überlauf")),
+    ]),
+    ("the error box on a press", "faulty on-press", None, [
+        ("start", [FRAME, DESCRIPTION, *pay("1553")]),
+        ("Tab", name("Rusna")),
+        ("Tab", BUTTON),
+        ("space", ALERT),
+        ("space", [FRAME, *BUTTON]),  # back in the window: no description again
+        ("Return", notice("Danach", "100")),
+    ]),
+    ("German: presses, the comma, undo", "program", "de_DE.UTF-8", [
+        ("start", [FRAME, DESCRIPTION, *pay("660,625", "ausgewählt")]),
+        ("Tab", name("Pelvo", "ausgewählt")),
+        ("Tab", BUTTON),
+        ("space", notice("Rusna", "1553")),
+        ("space", notice("Tivok", "659,950000000186")),
+        ("shift+Tab", name("Tivok", "ausgewählt")),
+        ("shift+Tab", pay("659,950000000186", "ausgewählt")),
+        ("7", ["Auswahl gelöscht."]),
+        ("ctrl+z", ["rückgängig", "Auswahl wiederhergestellt."]),
+    ]),
+    ("German: the error box on a press", "faulty on-press", "de_DE.UTF-8", [
+        ("start", [FRAME, DESCRIPTION, *pay("1553", "ausgewählt")]),
+        ("Tab", name("Rusna", "ausgewählt")),
+        ("Tab", BUTTON),
+        ("space", ALERT),
+        ("Return", [FRAME, *BUTTON]),
+    ]),
+]
+
+
+def play(check, scenario, binary, steps, display, speech, folder, locale, extra_env):
+    with Session(binary, display, speech, folder, locale, extra_env) as s:
+        for keys, expected in steps:
+            since = s.start if keys == "start" else s.press(*keys.split())
+            said = s.heard(since, len(expected))
+            check(said == expected, f"[{scenario}] {keys}: Orca says {expected}, heard {said}")
+        check(s.close() == 0, f"[{scenario}] the program closes with alt+F4 and exit code 0")
 
 
 def main():
@@ -266,16 +384,20 @@ def main():
     if absent:
         return report_missing(absent)
 
-    binary = os.path.abspath(sys.argv[1])
+    program, faulty = (os.path.abspath(path) for path in sys.argv[1:3])
     check = Checks()
     folder = tempfile.mkdtemp(prefix="veltrano-orca-")
     with AccessibilityBus(), SpeechServer(os.path.join(folder, "speech")) as speech:
-        for reading, name in ((read_in_english, "en"), (read_in_german, "de")):
+        for k, (scenario, which, locale, steps) in enumerate(SCENARIOS):
+            binary, extra_env = program, None
+            if which != "program":
+                binary, extra_env = faulty, {"VELTRANO_TEST_FAULT": which.split()[1]}
             try:
                 with VirtualDisplay() as display:
-                    reading(check, binary, display, speech, os.path.join(folder, name))
+                    play(check, scenario, binary, steps, display, speech, os.path.join(folder, str(k)), locale,
+                         extra_env)
             except (RuntimeError, subprocess.TimeoutExpired, IndexError) as e:
-                check(False, f"[{name}] {e}")
+                check(False, f"[{scenario}] {e}")
     if check.failed:
         print("Orca's logs (orca.log, orca.out) and the speech server's are in", folder)
     else:

@@ -36,6 +36,22 @@ inline std::unique_ptr<TArbeiter> fixedSalaryWorker(std::string name, Real48 sal
     return std::make_unique<TFestarbeiter>(std::move(name), 38_r48, salary, 40_r48);
 }
 
+// A staff whose first worker's pay overflows, then one worker.
+inline Staff overflowWhileCreating() {
+    Staff s;
+    s.hire(overflowingWorker());
+    s.hire(fixedSalaryWorker("Rusna", 1553_r48));
+    return s;
+}
+// A staff whose second worker's pay overflows, and one worker after it.
+inline Staff overflowOnClick() {
+    Staff s;
+    s.hire(fixedSalaryWorker("Rusna", 1553_r48));
+    s.hire(overflowingWorker());
+    s.hire(fixedSalaryWorker("Danach", 100_r48));
+    return s;
+}
+
 inline void addFaultScenarioRows() {
     QTest::addColumn<TForm1::StaffSource>("staff");
     QTest::addColumn<FaultSteps>("steps");
@@ -44,20 +60,13 @@ inline void addFaultScenarioRows() {
     const QString empty = QStringLiteral("Kein weiterer Eintrag");
 
     // The name is shown, the pay stays empty, and the window goes on.
-    QTest::newRow("overflow while creating") << TForm1::StaffSource([] {
-        Staff s;
-        s.hire(overflowingWorker());
-        s.hire(fixedSalaryWorker("Rusna", 1553_r48));
-        return s;
-    }) << FaultSteps{{overflow, "Überlauf", ""}, {"", "Rusna", "1553"}, {"", empty, "0 DM"}};
+    QTest::newRow("overflow while creating")
+        << TForm1::StaffSource(overflowWhileCreating)
+        << FaultSteps{{overflow, "Überlauf", ""}, {"", "Rusna", "1553"}, {"", empty, "0 DM"}};
     // The overflowing head is already removed: the next click goes on past it.
-    QTest::newRow("overflow on click") << TForm1::StaffSource([] {
-        Staff s;
-        s.hire(fixedSalaryWorker("Rusna", 1553_r48));
-        s.hire(overflowingWorker());
-        s.hire(fixedSalaryWorker("Danach", 100_r48));
-        return s;
-    }) << FaultSteps{{"", "Rusna", "1553"}, {overflow, "Überlauf", ""}, {"", "Danach", "100"}};
+    QTest::newRow("overflow on click")
+        << TForm1::StaffSource(overflowOnClick)
+        << FaultSteps{{"", "Rusna", "1553"}, {overflow, "Überlauf", ""}, {"", "Danach", "100"}};
     // The cast fails before anything is written: the previous texts stay.
     QTest::newRow("element of another class on click") << TForm1::StaffSource([] {
         Staff s;

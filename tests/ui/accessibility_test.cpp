@@ -1,12 +1,21 @@
 // The main window as a screen reader sees it, through Qt's accessibility
 // interfaces on the offscreen platform: what each control is called, what it
-// is, what it says after each click, and that its press action works.
+// is, what it says after each click, that its press action works, and the
+// events a reader is told: the notice after a press, a field's focus before
+// its selection, nothing as the focus leaves, undo and redo. The events are
+// recorded by Qt Test's accessibility recorder, with the platform's
+// accessibility switched on as a screen reader would. VELTRANO_TEST_SEPARATOR
+// names the decimal separator that the locale gives.
+#include <QtTest/qtestaccessible.h>
 #include <QtTest>
 
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 
 #include <memory>
 
@@ -20,6 +29,19 @@ QAccessibleInterface* accessible(QObject* object) {
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(object);
     if (!iface) qFatal("no accessible interface for %s", qPrintable(object->objectName()));
     return iface;
+}
+
+QString separator() {
+    const QByteArray s = qgetenv("VELTRANO_TEST_SEPARATOR");
+    return s.isEmpty() ? QStringLiteral(".") : QString::fromUtf8(s);
+}
+
+// The events told of the object, by type, in order.
+QList<QAccessible::Event> eventsOf(const QObject* object) {
+    QList<QAccessible::Event> types;
+    for (const QAccessibleEvent* e : QTestAccessibility::events())
+        if (e->object() == object) types.push_back(e->type());
+    return types;
 }
 
 // The whole text that the interface offers to be read out.
@@ -41,6 +63,7 @@ class AccessibilityTest : public QObject {
     Q_OBJECT
 
   private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -50,10 +73,24 @@ class AccessibilityTest : public QObject {
     void fieldsReadOutEachState_data();
     void fieldsReadOutEachState();
     void pressActionShowsNextWorker();
+    void pressAnnouncesTheShownWorker_data();
+    void pressAnnouncesTheShownWorker();
+    void arrivalTellsFocusThenSelection_data();
+    void arrivalTellsFocusThenSelection();
+    void textChangesAreToldOnce_data();
+    void textChangesAreToldOnce();
+    void windowIsDescribedOnTheFirstVisit();
 
   private:
     std::unique_ptr<TForm1> form;
 };
+
+void AccessibilityTest::initTestCase() {
+    // Before the first field is made: the program's relay sits in front of
+    // the recorder as it sits in front of the bridge.
+    QTestAccessibility::initialize();
+    QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true);
+}
 
 void AccessibilityTest::init() {
     form = std::make_unique<TForm1>();
@@ -122,6 +159,7 @@ void AccessibilityTest::fieldsReadOutEachState() {
     QAccessibleInterface* nameField = accessible(form->Edit2());
     QAccessibleInterface* payField = accessible(form->Edit1());
     QCOMPARE(readOut(nameField), name);
+    pay.replace(u'.', separator());
     QCOMPARE(readOut(payField), pay);
     QCOMPARE(nameField->text(QAccessible::Value), name);
     QCOMPARE(payField->text(QAccessible::Value), pay);
@@ -138,6 +176,8 @@ void AccessibilityTest::pressActionShowsNextWorker() {
     QTRY_COMPARE(clicks.count(), 1);
     QCOMPARE(readOut(accessible(form->Edit2())), QStringLiteral("Rusna"));
     QCOMPARE(readOut(accessible(form->Edit1())), QStringLiteral("1553"));
+    QCOMPARE(accessible(form->findChild<QWidget*>("Announcement"))->text(QAccessible::Name),
+             QStringLiteral("Rusna, 1553"));
 
     for (int k = 2; k <= 7; ++k) {  // on to the empty queue, and once past it
         button->doAction(QAccessibleActionInterface::pressAction());
@@ -145,6 +185,135 @@ void AccessibilityTest::pressActionShowsNextWorker() {
     }
     QCOMPARE(readOut(accessible(form->Edit2())), QStringLiteral("Kein weiterer Eintrag"));
     QCOMPARE(readOut(accessible(form->Edit1())), QStringLiteral("0 DM"));
+}
+
+void AccessibilityTest::pressAnnouncesTheShownWorker_data() { addSampleStateRows(); }
+
+// After each press the notice names the worker now shown, name then pay, and
+// is shown anew (a reader speaks a notification as it shows), also when the
+// queue was empty already; the focus stays on the button.
+void AccessibilityTest::pressAnnouncesTheShownWorker() {
+    QFETCH(int, clicks);
+    QFETCH(QString, name);
+    QFETCH(QString, pay);
+    form->Button1()->setFocus(Qt::TabFocusReason);
+    QWidget* announcement = form->findChild<QWidget*>("Announcement");
+    QVERIFY(announcement);
+    QAccessibleInterface* notice = accessible(announcement);
+    QCOMPARE(notice->role(), QAccessible::Notification);
+    QVERIFY(notice->rect().isEmpty());  // nothing of it is drawn
+    for (int i = 0; i < clicks; ++i) {
+        QTestAccessibility::clearEvents();
+        QTest::keyClick(form->Button1(), Qt::Key_Space);
+        QCOMPARE(eventsOf(announcement).last(), QAccessible::ObjectShow);
+        QCOMPARE(eventsOf(announcement).size(), i == 0 ? 1 : 2);  // hidden again before
+    }
+    QCOMPARE(notice->text(QAccessible::Name),
+             clicks ? name + QStringLiteral(", ") + pay.replace(u'.', separator()) : QString());
+    QCOMPARE(notice->text(QAccessible::Description), QString());
+    QCOMPARE(QApplication::focusWidget(), form->Button1());
+}
+
+void AccessibilityTest::arrivalTellsFocusThenSelection_data() {
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("to");
+    QTest::newRow("Tab to the name field") << "Edit1" << int(Qt::Key_Tab) << "Edit2";
+    QTest::newRow("Tab round to the pay field") << "Button1" << int(Qt::Key_Tab) << "Edit1";
+    QTest::newRow("Shift+Tab back to the name field")
+        << "Button1" << int(Qt::Key_Backtab) << "Edit2";
+}
+
+// A field the focus arrives at tells its focus, then the selection it made
+// and the caret: a reader reads it once, with its selection. The field the
+// focus leaves tells nothing of the selection it drops.
+void AccessibilityTest::arrivalTellsFocusThenSelection() {
+    QFETCH(QString, from);
+    QFETCH(int, key);
+    QFETCH(QString, to);
+    auto* left = form->findChild<QWidget*>(from);
+    auto* field = form->findChild<platform::Edit*>(to);
+    left->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    QTestAccessibility::clearEvents();
+
+    QTest::keyClick(left, Qt::Key(key));
+    QCoreApplication::processEvents();
+    QCOMPARE(QApplication::focusWidget(), field);
+    QCOMPARE(field->selectedText(), field->text());
+    QCOMPARE(eventsOf(field),
+             (QList<QAccessible::Event>{QAccessible::Focus, QAccessible::TextSelectionChanged,
+                                        QAccessible::TextCaretMoved}));
+    QAccessibleTextSelectionEvent selection(field, 0, int(field->text().size()));
+    selection.setCursorPosition(int(field->text().size()));
+    QVERIFY(QTestAccessibility::containsEvent(&selection));
+    QCOMPARE(eventsOf(left), QList<QAccessible::Event>{});
+}
+
+void AccessibilityTest::textChangesAreToldOnce_data() {
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("event");
+    // From "78" typed over the selected "660.625".
+    QTest::newRow("typing: the toolkit tells it")
+        << QKeySequence(Qt::Key_9) << "789" << int(QAccessible::TextInserted);
+    QTest::newRow("BackSpace: the toolkit tells it")
+        << QKeySequence(Qt::Key_Backspace) << "7" << int(QAccessible::TextRemoved);
+    QTest::newRow("undo: told as an update")
+        << QKeySequence(QKeySequence::Undo) << "660.625" << int(QAccessible::TextUpdated);
+}
+
+// Every change of a field's text is told once: typing as the toolkit tells
+// it, undo and redo (which the toolkit leaves untold) as an update of the
+// whole text.
+void AccessibilityTest::textChangesAreToldOnce() {
+    QFETCH(QKeySequence, keys);
+    QFETCH(QString, text);
+    QFETCH(int, event);
+    platform::Edit* pay = form->Edit1();
+    pay->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(pay, QStringLiteral("78"));
+    QTestAccessibility::clearEvents();
+
+    QTest::keySequence(pay, keys);
+    const QString shown = QString(text).replace(u'.', separator());
+    QCOMPARE(pay->text(), shown);
+    const QList<QAccessible::Event> told = eventsOf(pay);
+    const auto textEvents = std::count_if(told.begin(), told.end(), [](QAccessible::Event e) {
+        return e == QAccessible::TextInserted || e == QAccessible::TextRemoved ||
+               e == QAccessible::TextUpdated;
+    });
+    QCOMPARE(textEvents, 1);
+    QVERIFY(told.contains(QAccessible::Event(event)));
+    if (event == QAccessible::TextUpdated) {
+        QAccessibleTextUpdateEvent update(pay, 0, QStringLiteral("78"), shown);
+        QVERIFY(QTestAccessibility::containsEvent(&update));
+        // Redo brings the typing back, told the same way.
+        QTestAccessibility::clearEvents();
+        QTest::keySequence(pay, QKeySequence::Redo);
+        QCOMPARE(pay->text(), QStringLiteral("78"));
+        QAccessibleTextUpdateEvent redo(pay, 0, shown, QStringLiteral("78"));
+        QVERIFY(QTestAccessibility::containsEvent(&redo));
+    }
+}
+
+// The window's description is read on the first visit; once the window has
+// been left, a return reads its name alone.
+void AccessibilityTest::windowIsDescribedOnTheFirstVisit() {
+    const QString description = QStringLiteral(
+        "Zeigt die Belegschaft, einen Mitarbeiter nach dem anderen, mit seinem Gehalt");
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QCOMPARE(accessible(form.get())->text(QAccessible::Description), description);
+
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QCOMPARE(accessible(form.get())->text(QAccessible::Description), QString());
+    QCOMPARE(accessible(form.get())->text(QAccessible::Name), QStringLiteral("Veltrano"));
 }
 
 QTEST_MAIN(AccessibilityTest)

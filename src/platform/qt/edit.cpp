@@ -3,26 +3,38 @@
 #include <QAccessible>
 #include <QFocusEvent>
 
+#include "platform/qt/accessibleevents.h"
 #include "platform/qt/screenaccessible.h"
 
 namespace platform {
 
-namespace {
-// Before anything asks for the edit's accessible interface; installing the
-// same factory again changes nothing.
-void installAccessibility() { QAccessible::installFactory(accessibleFor); }
-}  // namespace
+Edit::Edit(QWidget* parent) : QLineEdit(parent) { init(); }
 
-Edit::Edit(QWidget* parent) : QLineEdit(parent) { installAccessibility(); }
+Edit::Edit(const QString& text, QWidget* parent) : QLineEdit(text, parent) { init(); }
 
-Edit::Edit(const QString& text, QWidget* parent) : QLineEdit(text, parent) {
-    installAccessibility();
+void Edit::init() {
+    // Before anything asks for the edit's accessible interface; installing
+    // the same factory again changes nothing.
+    QAccessible::installFactory(accessibleFor);
+    relayFieldEvents(this);
+    toldText_ = text();
+    connect(this, &QLineEdit::textChanged, this, &Edit::tellTextChange);
 }
 
 void Edit::focusInEvent(QFocusEvent* event) {
+    holdUntilFocusTold(this);
     QLineEdit::focusInEvent(event);
     const Qt::FocusReason reason = event->reason();
     if (reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason) selectAll();
+}
+
+void Edit::tellTextChange(const QString& text) {
+    if (!takeTextChangeTold(this)) {
+        QAccessibleTextUpdateEvent update(this, 0, toldText_, text);
+        QAccessible::updateAccessibility(&update);
+        takeTextChangeTold(this);  // the update just told counts for this change only
+    }
+    toldText_ = text;
 }
 
 }  // namespace platform

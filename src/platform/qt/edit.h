@@ -1,7 +1,9 @@
 // A single-line edit that selects its whole text when it receives the focus
 // from the keyboard or through the window's activation, but not from a mouse
 // click (the click places the cursor). A screen reader reads it through
-// AccessibleEdit (accessibleedit.h).
+// AccessibleEdit (accessibleedit.h) and hears each arrival once, nothing as
+// the focus leaves, and every change of the text, undo and redo included
+// (accessibleevents.h).
 #pragma once
 
 #include <QLineEdit>
@@ -16,6 +18,14 @@ class Edit : public QLineEdit {
 
   protected:
     void focusInEvent(QFocusEvent* event) override;
+
+  private:
+    void init();
+    // Tells a screen reader of a change of the text that the toolkit left
+    // untold.
+    void tellTextChange(const QString& text);
+
+    QString toldText_;  // the text as a screen reader last learnt it
 };
 
 }  // namespace platform

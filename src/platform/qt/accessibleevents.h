@@ -1,0 +1,43 @@
+// What a screen reader is told of the edit fields, and in which order. The
+// toolkit's own order makes a reader say more than the user needs:
+//   - a field makes its selection while the focus arrives, before the toolkit
+//     says that the field has the focus, so the reader reads the selection,
+//     then the field with its selection again;
+//   - a field drops its selection as the focus leaves, and the reader says
+//     "unselected" for a field the user has already left;
+//   - undo and redo change the text without telling it, so the reader is
+//     silent.
+// A relay between the widgets and the toolkit's accessibility bridge mends
+// this for the fields given to it: a field's selection and caret events
+// raised while the focus arrives follow the field's focus event (the reader
+// reads the field once, with its selection, and takes that selection as
+// known); a field without the focus tells no selection or caret (the reader
+// follows the focus: what it hears of a field is told when the focus comes);
+// and a text change that the toolkit leaves untold is told as an update of
+// the whole text. Every other event passes as it comes.
+#pragma once
+
+class QObject;
+class QWidget;
+
+namespace platform {
+
+// Puts the relay in front of the bridge (once) and gives it the field.
+void relayFieldEvents(QWidget* field);
+
+// The focus arrives at the field: its selection and caret events are held
+// until its focus event has been told (or, should none come, until control
+// returns to the event loop).
+void holdUntilFocusTold(QWidget* field);
+
+// A reader reads a window's description whenever the window is activated,
+// also after each message box it showed. The window keeps its description
+// until it is first deactivated: read on the first visit, not on every
+// return.
+void describeOnFirstActivation(QWidget* window);
+
+// Whether a change of the field's text was told since the last call; each
+// call starts a new count.
+bool takeTextChangeTold(QObject* field);
+
+}  // namespace platform

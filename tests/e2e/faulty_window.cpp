@@ -1,0 +1,22 @@
+// The program's window with a staff whose pay overflows, for tests that
+// watch the error box as a user meets it: with VELTRANO_TEST_FAULT=at-start
+// the pay overflows while the window is created, otherwise on the first press
+// of "Löschen". Built as tests/e2e/faulty/Veltrano, so that the box is captioned
+// with the program's own title.
+#include <cstdlib>
+#include <cstring>
+
+#include "U_io.h"
+#include "platform/qt/application.h"
+#include "support/fault_scenarios.h"
+
+int main(int argc, char* argv[]) {
+    platform::Application app(argc, argv);
+    const char* fault = std::getenv("VELTRANO_TEST_FAULT");
+    const bool atStart = fault && std::strcmp(fault, "at-start") == 0;
+    TForm1 form(atStart ? TForm1::StaffSource(overflowWhileCreating)
+                        : TForm1::StaffSource(overflowOnClick));
+    Form1 = &form;
+    form.show();
+    return app.exec();
+}
