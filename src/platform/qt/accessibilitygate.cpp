@@ -262,9 +262,10 @@ void takeOver() {
     }
 }
 
-// The bridge registers its objects right after it turns accessibility on:
-// the gate follows in the next turn of the event loop, before any call for
-// those objects is handled.
+// The bridge registers its objects right after it turns accessibility on,
+// in the same call: the gate follows in the next turn of the event loop.
+// Calls that arrive in that moment, before the program has even told the
+// registry that it is there, still reach the bridge itself.
 class BridgeWatch : public QAccessible::ActivationObserver {
   public:
     void accessibilityActiveChanged(bool active) override {

@@ -23,7 +23,10 @@
 //   - Text.GetCharacterAtOffset answers the character (its code point), or
 //     0 outside the text.
 // The gate runs in the main thread, where the bridge answers its calls, so
-// that it sees the objects as the bridge does.
+// that it sees the objects as the bridge does. (A libdbus message filter
+// cannot do this: the toolkit's D-Bus module adds its own filter when it
+// opens the connection, and that filter takes every method call, so a filter
+// added later never sees one.)
 #pragma once
 
 namespace platform {
