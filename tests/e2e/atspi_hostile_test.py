@@ -7,8 +7,8 @@ own introspection) with hostile arguments (offsets -2^31, -5, -2, -1, the
 length and past it, 2^31 - 1; swapped ranges; huge points; out-of-range
 indices; non-BMP text), then sent each argument-taking method as a malformed
 message without its arguments, in the start state, after one press of the
-button and in the empty state; then a few thousand seeded random calls,
-editing included. Each call must be answered within CALL_SECONDS (an error
+button, in the empty state and with both fields as long as they take; then a
+few thousand seeded random calls, editing included. Each call must be answered within CALL_SECONDS (an error
 reply is an answer). Afterwards the program must run, answer, and its
 standard error be free of sanitizer reports (under the asan preset the same
 test runs against the sanitized build). Offsets must count characters: a
@@ -79,7 +79,8 @@ def caller(pid, only):
         message = Gio.DBusMessage.new_method_call(name, path, interface, method)
         if body and signature is not None:
             message.set_body(GLib.Variant(f"({signature})", tuple(args)))
-        say(calling=f"{path} {interface}.{method}{tuple(args) if body and args is not None else ' (no body)'}")
+        shown = repr(tuple(args)) if body and args is not None else " (no body)"
+        say(calling=f"{path} {interface}.{method}{shown if len(shown) < 120 else shown[:100] + ' …)'}")
         began = time.monotonic()
         try:
             reply, _ = bus.send_message_with_reply_sync(message, Gio.DBusSendMessageFlags.NONE,
@@ -189,6 +190,7 @@ def caller(pid, only):
         return tuples
 
     def sweep():
+        """Every method of every object; the number of calls."""
         calls = 0
         for path, role, label in objects():
             interfaces, properties = methods(path)
@@ -239,7 +241,7 @@ def caller(pid, only):
         command = json.loads(line)
         kind = command["do"]
         if kind == "sweep":
-            say(done=sweep())
+            say(done=f"{sweep()} calls answered")
         elif kind == "random":
             random_calls(command["seed"], command["count"])
             say(done=command["count"])
@@ -249,6 +251,12 @@ def caller(pid, only):
         elif kind == "texts":
             say(done={label: call(name, p, "org.a11y.atspi.Text", "GetText", "ii", (0, -1))
                       for p, r, label in objects() if r == "text"})
+        elif kind == "long":
+            # As long as a field takes: a whole-range query must stay linear.
+            text = ("660.625 Pelvo \U0001F642 " * 3000)[:command["length"]]
+            for field in ("Name", "Gehalt"):
+                call(name, find("text", field), "org.a11y.atspi.EditableText", "SetTextContents", "s", (text,))
+            say(done={f: length(find("text", f)) for f in ("Name", "Gehalt")})
         elif kind == "characters":
             field = find("text", command["field"])
             call(name, field, "org.a11y.atspi.EditableText", "SetTextContents", "s", (command["text"],))
@@ -342,7 +350,8 @@ def main():
         try:
             steps = [("start", {"do": "sweep"}), ("press", {"do": "press"}), ("after one press", {"do": "sweep"})]
             steps += [("press", {"do": "press"})] * 8
-            steps += [("empty", {"do": "sweep"})]
+            steps += [("empty", {"do": "sweep"}), ("long texts", {"do": "long", "length": 40000}),
+                      ("with long texts", {"do": "sweep"})]
             if not only:
                 steps += [("random", {"do": "random", "seed": seed, "count": RANDOM_CALLS}),
                           ("after the random calls", {"do": "sweep"})]
@@ -353,8 +362,8 @@ def main():
                 alive = program.proc.poll() is None
                 if not check(alive, f"{what}: the program runs (exit {program.proc.returncode})"):
                     break
-                if command["do"] == "sweep":
-                    print(f"{what}: {result} calls answered", flush=True)
+                if command["do"] in ("sweep", "long"):
+                    print(f"{what}: {result}", flush=True)
             else:
                 texts = caller_.run(check, {"do": "texts"})
                 check(texts is not None and set(texts) == {"Name", "Gehalt"}, f"both fields answer: {texts}")
