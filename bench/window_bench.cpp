@@ -13,11 +13,11 @@
 
 #include "U_io.h"
 #include "bare_form.h"
+#include "core/staff.h"
 #include "platform/checkedcast.h"
 #include "platform/floattext.h"
 #include "platform/qt/edit.h"
 #include "platform/qt/regional.h"
-#include "staff.h"
 
 namespace {
 
