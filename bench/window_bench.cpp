@@ -1,7 +1,8 @@
 // A click on "Löschen", in process on the offscreen platform: Button1Click
-// through to Edit1 repainted, beside a bare QLineEdit::setText plus repaint;
-// the queue and numeric work inside a click; and the cost per click as the
-// queue grows.
+// through to Edit1 repainted, beside a bare program that writes the same two
+// fields and repaints the pay field (the floor the aim is held against) and
+// beside one bare QLineEdit::setText plus repaint; the queue and numeric work
+// inside a click; and the cost per click as the queue grows.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
