@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "payroll.h"
+#include "core/payroll.h"
+#include "core/staff.h"
 #include "platform/floattext.h"
-#include "staff.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <random>
 #include <vector>
 
-#include "payroll.h"
+#include "core/payroll.h"
+#include "core/staff.h"
 #include "platform/floattext.h"
-#include "staff.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <queue>
 
-#include "queue.h"
+#include "core/queue.h"
 
 namespace {
 

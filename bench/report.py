@@ -52,10 +52,12 @@ ROWS = [
     Row("start-up to window mapped / bare Qt program", "Startup/Veltrano", "Startup/bare", at_most=1.05),
     Row("start-up to first frame / bare Qt program", "FirstFrame/Veltrano", "FirstFrame/bare", at_most=1.05),
     Row("peak RSS after first frame / bare Qt program", "PeakRSS/Veltrano", "PeakRSS/bare", at_most=1.05),
-    Row("click + Edit1 repaint / bare setText + repaint", "BM_ClickRepaint/iterations:200000",
-        "BM_BareSetTextRepaint/iterations:200000", at_most=1.2),
+    # A click writes two fields (name and pay): its aim is against a bare
+    # program that writes two; the one-field row is for information.
     Row("click + Edit1 repaint / bare two fields + repaint", "BM_ClickRepaint/iterations:200000",
-        "BM_BareTwoFieldsRepaint/iterations:200000"),
+        "BM_BareTwoFieldsRepaint/iterations:200000", at_most=1.2),
+    Row("click + Edit1 repaint / bare setText + repaint", "BM_ClickRepaint/iterations:200000",
+        "BM_BareSetTextRepaint/iterations:200000"),
     Row("queue + pay work of a click / 1 us", "BM_QueueAndPay/iterations:200000", None, at_most=1.0,
         unit_ns=1000.0),
 ] + [

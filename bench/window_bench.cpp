@@ -1,7 +1,8 @@
 // A click on "Löschen", in process on the offscreen platform: Button1Click
-// through to Edit1 repainted, beside a bare QLineEdit::setText plus repaint;
-// the queue and numeric work inside a click; and the cost per click as the
-// queue grows.
+// through to Edit1 repainted, beside a bare program that writes the same two
+// fields and repaints the pay field (the floor the aim is held against) and
+// beside one bare QLineEdit::setText plus repaint; the queue and numeric work
+// inside a click; and the cost per click as the queue grows.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -13,11 +14,11 @@
 
 #include "U_io.h"
 #include "bare_form.h"
+#include "core/staff.h"
 #include "platform/checkedcast.h"
 #include "platform/floattext.h"
 #include "platform/qt/edit.h"
 #include "platform/qt/regional.h"
-#include "staff.h"
 
 namespace {
 

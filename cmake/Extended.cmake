@@ -5,15 +5,17 @@
 # be tested against the hardware on x86-64.
 option(VELTRANO_SOFT_EXTENDED "Compute in the software 80-bit type even where long double is that format" OFF)
 
+# Whether long double is that format is decided in extendedbits.h; this asks it.
 include(CheckCXXSourceCompiles)
+set(CMAKE_REQUIRED_INCLUDES ${PROJECT_SOURCE_DIR}/src)
 check_cxx_source_compiles([=[
-  #include <limits>
-  static_assert(std::numeric_limits<long double>::digits == 64 &&
-                std::numeric_limits<long double>::max_exponent == 16384);
+  #include "platform/extendedbits.h"
+  static_assert(VELTRANO_LONG_DOUBLE_IS_EXTENDED);
   int main() { return 0; }
-]=] VELTRANO_LONG_DOUBLE_IS_X87)
+]=] VELTRANO_LONG_DOUBLE_IS_EXTENDED)
+unset(CMAKE_REQUIRED_INCLUDES)
 
-if(VELTRANO_SOFT_EXTENDED OR NOT VELTRANO_LONG_DOUBLE_IS_X87)
+if(VELTRANO_SOFT_EXTENDED OR NOT VELTRANO_LONG_DOUBLE_IS_EXTENDED)
   set(VELTRANO_EXTENDED_IS_SOFT ON)
   message(STATUS "Extended: the software 80-bit type")
 else()

@@ -2,9 +2,11 @@
 # Qt-free numeric layers, computing in the software extended type (soft ON) or
 # the hardware long double (soft OFF). The folders that hold the sources call
 # it, once for the program and, for the benchmarks, once more as a soft twin.
+# Headers are included with the folder of their layer: "core/payroll.h",
+# "platform/extended.h".
 function(veltrano_numeric_library name soft)
   add_library(${name} STATIC ${ARGN})
-  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   if(soft)
     target_compile_definitions(${name} PUBLIC VELTRANO_SOFT_EXTENDED=1)
   else()

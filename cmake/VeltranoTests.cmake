@@ -1,5 +1,38 @@
 # Helpers for the test folders.
 #
+# veltrano_discover_tests(<target> <ctest name> <properties> <arguments>...):
+# gtest_discover_tests(<target> <arguments>...), which lists the cases when
+# ctest starts (DISCOVERY_MODE PRE_TEST), not while building. A program that
+# cannot list them (a table that throws while the program starts) would stop
+# ctest as a whole there; here it is listed first, and when that fails it
+# becomes the one test <ctest name> with <properties> (a list of name;value),
+# which fails with the program's own message.
+function(veltrano_discover_tests target test properties)
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 ${ARGN})
+  # gtest_discover_tests appended its include file; the guard takes its place.
+  get_property(includes DIRECTORY PROPERTY TEST_INCLUDE_FILES)
+  list(POP_BACK includes discovered)
+  string(REGEX REPLACE "_include\\.cmake$" "_tests.cmake" cases "${discovered}")
+  get_property(emulator TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR)  # qemu for aarch64
+  set(guard "${CMAKE_CURRENT_BINARY_DIR}/${test}_guard.cmake")
+  file(GENERATE OUTPUT "${guard}" CONTENT "\
+set(program [==[$<TARGET_FILE:${target}>]==])
+if(EXISTS \"\${program}\" AND (NOT EXISTS [==[${cases}]==] OR
+   NOT [==[${cases}]==] IS_NEWER_THAN \"\${program}\"))
+  execute_process(COMMAND ${emulator} \"\${program}\" --gtest_list_tests TIMEOUT 60
+                  RESULT_VARIABLE listed OUTPUT_QUIET ERROR_QUIET)
+  if(NOT listed EQUAL 0)
+    add_test([==[${test}]==] ${emulator} \"\${program}\")
+    set_tests_properties([==[${test}]==] PROPERTIES ${properties})
+    return()
+  endif()
+endif()
+include([==[${discovered}]==])
+")
+  list(APPEND includes "${guard}")
+  set_property(DIRECTORY PROPERTY TEST_INCLUDE_FILES "${includes}")
+endfunction()
+
 # veltrano_core_test(<name> <sources>... [LABELS <label>...]): a GoogleTest
 # executable of the Qt-free layers; each case becomes a ctest entry.
 function(veltrano_core_test name)
@@ -8,9 +41,9 @@ function(veltrano_core_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE veltrano_core GTest::gtest_main)
   if(arg_LABELS)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${arg_LABELS}")
+    veltrano_discover_tests(${name} ${name} "LABELS;${arg_LABELS}" PROPERTIES LABELS "${arg_LABELS}")
   else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+    veltrano_discover_tests(${name} ${name} "TIMEOUT;60")
   endif()
 endfunction()
 
@@ -28,10 +61,11 @@ function(veltrano_qt_gtest target)
   target_compile_definitions(${target} PRIVATE
     VELTRANO_TEST_RUNTIME_DIR="${PROJECT_BINARY_DIR}/tests/runtime")
   if(arg_LOCALE)
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES TEST_SUFFIX .${arg_LOCALE}
-                         EXTRA_ARGS --locale=${arg_LOCALE} PROPERTIES TIMEOUT 60)
+    veltrano_discover_tests(${target} ${target}.${arg_LOCALE} "TIMEOUT;60" NO_PRETTY_VALUES
+                            TEST_SUFFIX .${arg_LOCALE} EXTRA_ARGS --locale=${arg_LOCALE}
+                            PROPERTIES TIMEOUT 60)
   else()
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES TIMEOUT 60)
+    veltrano_discover_tests(${target} ${target} "TIMEOUT;60" NO_PRETTY_VALUES PROPERTIES TIMEOUT 60)
   endif()
 endfunction()
 

@@ -3,9 +3,10 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "core/payroll.h"
 #include "fuzz_check.h"
-#include "payroll.h"
 #include "support/exact_reference.h"
+#include "support/hex.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);

@@ -2,9 +2,9 @@
 // encoding included, against the exact reference.
 #include <cstdint>
 
+#include "core/payroll.h"
 #include "fuzz_check.h"
-#include "payroll.h"
-#include "support/exact_reference.h"
+#include "support/reference_extended.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     for (std::size_t at = 0; at + 10 <= size; at += 10) {

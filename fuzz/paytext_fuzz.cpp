@@ -4,16 +4,12 @@
 // the exact reference (within a few units of N beyond the tabled powers).
 #include <cstdint>
 
+#include "core/payroll.h"
 #include "fuzz_check.h"
-#include "payroll.h"
 #include "platform/floattext.h"
-#include "support/exact_reference.h"
+#include "support/reference_extended.h"
 
 namespace {
-
-// How far N may be off where the conversion scales in several steps (see
-// exactness_test.cpp).
-constexpr long kMultiStepSlack = 8;
 
 void checkExtended(const reference::Encoding& x, const std::string& separator,
                    const std::string& input) {
@@ -26,7 +22,7 @@ void checkExtended(const reference::Encoding& x, const std::string& separator,
         const auto expected = reference::payText(x, separator);
         if (actual != expected) mismatch(what, show(actual), show(expected));
     } else {
-        const auto bounds = reference::payTextBounds(x, separator, kMultiStepSlack);
+        const auto bounds = reference::payTextBounds(x, separator, reference::kMultiStepSlack);
         if (!actual || (*actual != bounds[0] && *actual != bounds[1])) {
             mismatch(what, show(actual), bounds[0] + " or " + bounds[1]);
         }

@@ -2,9 +2,9 @@
 // narrowing back, and comparing two of them, against the exact reference.
 #include <cstdint>
 
+#include "core/payroll.h"
 #include "fuzz_check.h"
-#include "payroll.h"
-#include "support/exact_reference.h"
+#include "support/reference_extended.h"
 
 namespace {
 

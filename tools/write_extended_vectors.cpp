@@ -5,10 +5,10 @@
 #include <iostream>
 #include <string>
 
-#include "payroll.h"
+#include "core/payroll.h"
+#include "core/staff.h"
 #include "platform/exceptions.h"
 #include "platform/floattext.h"
-#include "staff.h"
 #include "support/extended_random.h"
 #include "support/hex.h"
 #include "support/vector_format.h"

@@ -1,4 +1,4 @@
-#include "payroll.h"
+#include "core/payroll.h"
 
 #include "platform/decimal.h"
 #include "platform/exceptions.h"

@@ -1,4 +1,4 @@
-#include "staff.h"
+#include "core/staff.h"
 
 const std::vector<StaffRow>& sampleStaffRows() {
     using K = StaffRow::Kind;

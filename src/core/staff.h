@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "payroll.h"
+#include "core/payroll.h"
 
 struct StaffRow {
     // The four classes of the sample staff.

@@ -4,6 +4,7 @@
 #include "platform/decimal.h"
 
 #include <algorithm>
+#include <bit>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -46,7 +47,7 @@ class BigUnsigned {
     bool isZero() const { return limbs_.empty(); }
     int bitLength() const {
         if (limbs_.empty()) return 0;
-        return static_cast<int>(32 * limbs_.size()) - __builtin_clz(limbs_.back());
+        return static_cast<int>(32 * limbs_.size()) - std::countl_zero(limbs_.back());
     }
     friend int compare(const BigUnsigned& a, const BigUnsigned& b) {
         if (a.limbs_.size() != b.limbs_.size()) return a.limbs_.size() < b.limbs_.size() ? -1 : 1;

@@ -18,18 +18,14 @@
 
 #if VELTRANO_SOFT_EXTENDED
 namespace platform {
-constexpr ExtendedBits ExtendedBits::of(Extended x) {
-    return {x.negative(), x.exponent(), x.significand()};
-}
-constexpr Extended ExtendedBits::value() const {
-    return Extended::fromBits(negative, exponent, significand);
-}
+constexpr ExtendedBits ExtendedBits::of(Extended x) { return x.bits(); }
+constexpr Extended ExtendedBits::value() const { return Extended::fromBits(*this); }
 }  // namespace platform
 #else
 #include <cmath>
 
 namespace platform {
-static_assert(kLongDoubleIsExtended,
+static_assert(VELTRANO_LONG_DOUBLE_IS_EXTENDED,
               "long double is not the 80-bit format here: build with VELTRANO_SOFT_EXTENDED=1");
 
 inline Extended abs(Extended x) { return std::fabs(x); }

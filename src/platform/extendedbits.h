@@ -28,9 +28,9 @@
 // EOverflow for every other class, whatever the exponent.
 #pragma once
 
+#include <cfloat>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 
 namespace platform {
 
@@ -43,15 +43,20 @@ using Extended = SoftExtended;
 using Extended = long double;
 #endif
 
-// Whether long double is this format, so that its ten bytes can be read.
-inline constexpr bool kLongDoubleIsExtended =
-    std::numeric_limits<long double>::digits == 64 &&
-    std::numeric_limits<long double>::max_exponent == 16384;
+// Whether long double is this format, so that its ten bytes can be read. The
+// one place that decides it: cmake/Extended.cmake and the tests ask this
+// header.
+#if LDBL_MANT_DIG == 64 && LDBL_MAX_EXP == 16384
+#define VELTRANO_LONG_DOUBLE_IS_EXTENDED 1
+#else
+#define VELTRANO_LONG_DOUBLE_IS_EXTENDED 0
+#endif
 
 // The raw fields of an Extended value.
 struct ExtendedBits {
     static constexpr int kBias = 16383;
     static constexpr std::uint16_t kMaxExponent = 0x7FFF;     // infinities and NaNs
+    static constexpr std::uint16_t kSignBit = 0x8000;         // above the exponent, in bytes 8-9
     static constexpr std::uint64_t kIntegerBit = 1ULL << 63;  // explicit leading bit
     static constexpr std::uint64_t kQuietBit = 1ULL << 62;    // set in a quiet NaN
 
@@ -61,24 +66,33 @@ struct ExtendedBits {
 
     friend constexpr bool operator==(const ExtendedBits&, const ExtendedBits&) = default;
 
+    // Bytes 8-9 as one word, the sign in its top bit, and the fields of such
+    // a word and a significand.
+    constexpr std::uint16_t signExponent() const {
+        return static_cast<std::uint16_t>((negative ? kSignBit : 0) | exponent);
+    }
+    static constexpr ExtendedBits ofSignExponent(std::uint16_t signExponent,
+                                                 std::uint64_t significand) {
+        return {(signExponent & kSignBit) != 0,
+                static_cast<std::uint16_t>(signExponent & kMaxExponent), significand};
+    }
+
     // The fields of a long double's ten bytes, and a long double of these
-    // fields; meaningful where kLongDoubleIsExtended.
+    // fields; meaningful where VELTRANO_LONG_DOUBLE_IS_EXTENDED.
     static ExtendedBits ofLongDouble(long double x) {
         unsigned char raw[sizeof x];
         std::memcpy(raw, &x, sizeof x);
-        ExtendedBits b;
-        std::memcpy(&b.significand, raw, 8);  // little-endian: significand first
-        std::uint16_t signExponent;
-        std::memcpy(&signExponent, raw + 8, 2);
-        b.negative = (signExponent & 0x8000) != 0;
-        b.exponent = signExponent & kMaxExponent;
-        return b;
+        std::uint64_t significand;
+        std::memcpy(&significand, raw, 8);  // little-endian: significand first
+        std::uint16_t word;
+        std::memcpy(&word, raw + 8, 2);
+        return ofSignExponent(word, significand);
     }
     long double toLongDouble() const {
         unsigned char raw[sizeof(long double)] = {};
         std::memcpy(raw, &significand, 8);
-        const auto signExponent = static_cast<std::uint16_t>((negative ? 0x8000 : 0) | exponent);
-        std::memcpy(raw + 8, &signExponent, 2);
+        const std::uint16_t word = signExponent();
+        std::memcpy(raw + 8, &word, 2);
         long double x;
         std::memcpy(&x, raw, sizeof x);
         return x;

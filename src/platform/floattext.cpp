@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -72,7 +73,7 @@ int decimalExponentGuess(const ExtendedBits& b) {
     if (b.exponent != 0) {
         e2 = b.exponent - ExtendedBits::kBias;
     } else {  // denormal or pseudo-denormal: exponent 1 - bias, leading zeros
-        e2 = 1 - ExtendedBits::kBias - __builtin_clzll(b.significand);
+        e2 = 1 - ExtendedBits::kBias - std::countl_zero(b.significand);
     }
     return floorLog10Pow2(e2);
 }

@@ -16,7 +16,7 @@ using B = ExtendedBits;
 
 constexpr std::uint64_t kHalf = 1ULL << 63;  // of the unit in the last place, in a rest word
 
-Kind kindOf(X x) { return classify(x.exponent(), x.significand()); }
+Kind kindOf(X x) { return classify(x.bits()); }
 
 // A finite nonzero value as significand * 2^(exponent - kBias - 63) with the
 // significand's top bit set. Denormals and pseudo-denormals (exponent field 0,
@@ -244,9 +244,8 @@ std::int64_t roundToInteger(X x) {
 // long double
 
 X::SoftExtended(long double x) {
-    if constexpr (kLongDoubleIsExtended) {  // the same ten bytes
-        const B b = B::ofLongDouble(x);
-        *this = fromBits(b.negative, b.exponent, b.significand);
+    if constexpr (VELTRANO_LONG_DOUBLE_IS_EXTENDED) {  // the same ten bytes
+        *this = fromBits(B::ofLongDouble(x));
     } else if (std::isnan(x)) {
         *this = quiet(fromBits(std::signbit(x), B::kMaxExponent, B::kIntegerBit));
     } else if (std::isinf(x)) {
@@ -267,8 +266,8 @@ X::SoftExtended(long double x) {
 }
 
 X::operator long double() const {
-    if constexpr (kLongDoubleIsExtended) {
-        return B{negative(), exponent(), significand_}.toLongDouble();
+    if constexpr (VELTRANO_LONG_DOUBLE_IS_EXTENDED) {
+        return bits().toLongDouble();
     } else {
         const long double sign = negative() ? -1.0L : 1.0L;
         switch (kindOf(*this)) {

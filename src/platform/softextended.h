@@ -25,8 +25,8 @@
 // 2^-16382 * 0.5 is the denormal 2^-16383; the largest finite value times 2
 // is an infinity; 0 * inf is the default NaN.
 //
-// The bits are held as the x87 unit stores them, in the fields of
-// platform/extendedbits.h (ExtendedBits).
+// The value is held as its fields (ExtendedBits, platform/extendedbits.h),
+// which are the bits that the x87 unit stores.
 
 #pragma once
 
@@ -65,27 +65,29 @@ class SoftExtended {
     // Exact where long double is the 80-bit format or a quad.
     explicit operator long double() const;
 
-    static constexpr SoftExtended fromBits(bool negative, std::uint16_t exponent,
-                                           std::uint64_t significand) {
+    // The value of these fields, and the fields of this value (the exponent
+    // keeps its 15 bits).
+    static constexpr SoftExtended fromBits(const ExtendedBits& b) {
         SoftExtended x;
-        x.significand_ = significand;
-        const int sign = negative ? 0x8000 : 0;
-        x.signExponent_ =
-            static_cast<std::uint16_t>(sign | (exponent & ExtendedBits::kMaxExponent));
+        x.bits_ = {b.negative, static_cast<std::uint16_t>(b.exponent & ExtendedBits::kMaxExponent),
+                   b.significand};
         return x;
     }
-    constexpr bool negative() const { return (signExponent_ & 0x8000) != 0; }
-    constexpr std::uint16_t exponent() const {  // biased
-        return signExponent_ & ExtendedBits::kMaxExponent;
+    static constexpr SoftExtended fromBits(bool negative, std::uint16_t exponent,
+                                           std::uint64_t significand) {
+        return fromBits(ExtendedBits{negative, exponent, significand});
     }
-    constexpr std::uint64_t significand() const { return significand_; }
+    constexpr ExtendedBits bits() const { return bits_; }
+    constexpr bool negative() const { return bits_.negative; }
+    constexpr std::uint16_t exponent() const { return bits_.exponent; }  // biased
+    constexpr std::uint64_t significand() const { return bits_.significand; }
 
     friend SoftExtended operator+(SoftExtended a, SoftExtended b);
     friend SoftExtended operator-(SoftExtended a, SoftExtended b);
     friend SoftExtended operator*(SoftExtended a, SoftExtended b);
     // Flips the sign bit only, NaNs included (as the x87 FCHS does).
     friend constexpr SoftExtended operator-(SoftExtended a) {
-        a.signExponent_ ^= 0x8000;
+        a.bits_.negative = !a.bits_.negative;
         return a;
     }
     SoftExtended& operator+=(SoftExtended b) { return *this = *this + b; }
@@ -98,8 +100,7 @@ class SoftExtended {
     }
 
   private:
-    std::uint64_t significand_ = 0;
-    std::uint16_t signExponent_ = 0;  // sign in bit 15, biased exponent below
+    ExtendedBits bits_;
 };
 
 // The magnitude: clears the sign bit only.

@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QWindow>
 
+#include "core/staff.h"
 #include "platform/checkedcast.h"
 #include "platform/floattext.h"
 #include "platform/qt/accessibleevents.h"
@@ -18,7 +19,6 @@
 #include "platform/qt/scrollinview.h"
 #include "platform/qt/windowactivation.h"
 #include "platform/qt/windowplacement.h"
-#include "staff.h"
 #include "ui_U_io.h"
 
 TForm1* Form1 = nullptr;

@@ -12,8 +12,8 @@
 #include <memory>
 #include <vector>
 
-#include "payroll.h"
-#include "queue.h"
+#include "core/payroll.h"
+#include "core/queue.h"
 
 class QLabel;
 class QPushButton;

@@ -1,4 +1,4 @@
-#include "payroll.h"
+#include "core/payroll.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include "platform/exceptions.h"
 #include "support/encodings.h"
 #include "support/printers.h"
+#include "support/row_name.h"
 
 using platform::EOverflow;
 using Bytes = Real48::Bytes;
@@ -75,9 +76,13 @@ INSTANTIATE_TEST_SUITE_P(
         // where the remainder of the division decides (above, the first
         // dropped bit is a bit of the quotient): ties to even keeps 1.5
         ConstantCase{"tie_to_even_upper_half_of_binade", "1.5000000000009094947017729282379150390625", {0x81, 0, 0, 0, 0, 0x40}, "1.5"},
+        // rounding up carries out of the 40 bits into the next power of two,
+        // whose exponent is one higher: 2 (exponent 82), 1 (exponent 81)
+        ConstantCase{"carry_into_next_power_of_two", "1.9999999999999", {0x82, 0, 0, 0, 0, 0}, "2"},
+        ConstantCase{"carry_up_to_one", "0.99999999999999", {0x81, 0, 0, 0, 0, 0}, "1"},
         // the zeros right after the point count: 0.05, not 0.5
         ConstantCase{"below_a_tenth", "0.05", {0x7C, 0xCD, 0xCC, 0xCC, 0xCC, 0x4C}, "0.05000000000001136868377216160297393798828125"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 // clang-format on
 
 TEST(DecimalConstant, LiteralMatchesParsedText) {
@@ -146,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
         NarrowCase{"extended_denormal_largest", ext(true, 0, 0x7FFFFFFFFFFFFFFFULL), {0, 0, 0, 0, 0, 0}},
         NarrowCase{"pseudo_denormal", ext(false, 0, 0x8000000000000000ULL), {0, 0, 0, 0, 0, 0}},
         NarrowCase{"pseudo_denormal_all_ones", ext(true, 0, 0xFFFFFFFFFFFFFFFFULL), {0, 0, 0, 0, 0, 0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 // clang-format on
 
 class NarrowOverflow : public ::testing::TestWithParam<EncodingCase> {};
@@ -164,11 +169,11 @@ INSTANTIATE_TEST_SUITE_P(
         // all 40 kept bits set and bit 23 set at the largest exponent: rounds up to 2^127
         EncodingCase{"rounds_up_past_largest", ext(false, kOne + 126, 0xFFFFFFFFFF800000ULL)},
         EncodingCase{"extended_largest", ext(true, 0x7FFE, 0xFFFFFFFFFFFFFFFFULL)}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 // clang-format on
 
 INSTANTIATE_TEST_SUITE_P(NoOrdinaryNumber, NarrowOverflow, ::testing::ValuesIn(kRefusedEncodings),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 TEST(NarrowOverflow, SaysFloatingPointOverflow) {
     try {
@@ -279,7 +284,7 @@ INSTANTIATE_TEST_SUITE_P(
         PayCase{"overtime_mixed_below_regular", make<TZeitFestarbeiterUeberstunden>("T", "36", "9.5", "312.7", "10.5", "30"), "597.700000000186264514923095703125"},
         // inputs are taken as they are
         PayCase{"negative_hours", make<TZeitarbeiter>("Z", "37.5", "10", "-2"), "-20"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 // clang-format on
 
 TEST(Pay, OverflowPropagatesOutOfGehalt) {

@@ -4,8 +4,9 @@ controls, their boxes, states, texts and actions.
 
 The session has a dbus-daemon and a runtime folder of its own (where the
 accessibility bus puts its socket). Every process started here is stopped
-by its id; the session's daemons that outlive the processes that start them
-are collected before the folder is removed.
+by its id, and dies with the test when the test is killed
+(xdisplay.spawn); the session's daemons that outlive the processes that
+start them are collected before the folder is removed.
 """
 import ctypes
 import os
@@ -16,7 +17,7 @@ import sys
 import tempfile
 import time
 
-from xdisplay import start_server, stop, wait_for
+from xdisplay import spawn, start_server, stop, wait_for
 
 LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 # What the session needs, as xdisplay.X_PIECES.
@@ -114,8 +115,10 @@ class AccessibilityBus:
             "dbus-daemon", env=env)
         env["DBUS_SESSION_BUS_ADDRESS"] = address
         self.env = {"DBUS_SESSION_BUS_ADDRESS": address, "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}
-        self.launcher = subprocess.Popen([LAUNCHER, "--launch-immediately", "--a11y=1"], env=env,
-                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # SIGTERM, not SIGKILL: the launcher ends the accessibility bus's
+        # dbus-daemon, its child, when it is told to end.
+        self.launcher = spawn([LAUNCHER, "--launch-immediately", "--a11y=1"], death_signal=signal.SIGTERM, env=env,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         deadline = time.time() + 30
         while not _has_bus(env):
             if time.time() > deadline or self.launcher.poll() is not None:

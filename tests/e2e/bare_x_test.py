@@ -16,7 +16,7 @@ import subprocess
 import sys
 
 from desktops import BareProgram
-from xdisplay import Checks, VirtualDisplay, run
+from xdisplay import Checks, VirtualDisplay, run, spawn
 
 check = Checks()
 
@@ -48,8 +48,8 @@ class Holder:
         self.env = display.env
 
     def __enter__(self):
-        self.proc = subprocess.Popen(["xprop", "-root", "-spy", "WM_NAME"], env=self.env,
-                                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self.proc = spawn(["xprop", "-root", "-spy", "WM_NAME"], env=self.env,
+                          stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         self.proc.stdout.readline()  # connected: it has printed the first value
         return self
 

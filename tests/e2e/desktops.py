@@ -2,8 +2,9 @@
 (weston on its headless back end), an X server on that compositor (Xwayland
 with openbox), and the program on an X server with no window manager.
 
-Every process started here is stopped by its id; sockets and runtime
-folders are private to the run.
+Every process started here is stopped by its id, and dies with the test
+when the test is killed (xdisplay.spawn); sockets and runtime folders are
+private to the run.
 """
 import glob
 import os
@@ -13,7 +14,7 @@ import subprocess
 import tempfile
 import zlib
 
-from xdisplay import Program, run, start_server, start_window_manager, stop, wait_for
+from xdisplay import Program, run, spawn, start_server, start_window_manager, stop, wait_for
 
 # What the Wayland desktops need, as xdisplay.X_PIECES.
 WAYLAND_PIECES = {"weston": ("the Wayland compositor", "weston"),
@@ -86,7 +87,7 @@ class Weston:
         for var in ("DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"):  # Qt picks Wayland itself
             self.env.pop(var, None)
         # --debug lets weston-screenshooter read the output.
-        self.proc = subprocess.Popen(
+        self.proc = spawn(
             ["weston", "--backend=headless-backend.so", "--use-pixman", "--debug",
              "--width=%d" % self.SIZE[0], "--height=%d" % self.SIZE[1], f"--scale={self.scale}",
              f"--config={config}", "--socket=wayland-veltrano", f"--log={self.runtime}/weston.log"],

@@ -30,7 +30,7 @@ import time
 import tty
 
 from accessibility_bus import BUS_PIECES, AccessibilityBus
-from xdisplay import X_PIECES, Checks, Program, VirtualDisplay, missing, report_missing, run, stop
+from xdisplay import X_PIECES, Checks, Program, VirtualDisplay, missing, report_missing, run, spawn, stop
 
 SPEECH_MODULE = "/usr/lib/speech-dispatcher-modules/sd_generic"
 ORCA_WAIT_SECONDS = 240
@@ -66,7 +66,7 @@ class SpeechServer:
         with open(os.path.join(self.folder, ".libao"), "w") as f:
             f.write("default_driver=null\n")
         env = dict(os.environ, HOME=self.folder, XDG_RUNTIME_DIR=self.folder)
-        self.proc = subprocess.Popen(
+        self.proc = spawn(
             ["speech-dispatcher", "--run-single", "--timeout", "0", "--config-dir", conf,
              "--communication-method", "unix_socket", "--socket-path", self.socket,
              "--pid-file", os.path.join(self.folder, "speechd.pid"), "--log-dir", self.folder],
@@ -129,7 +129,7 @@ class Orca:
         self.reader = threading.Thread(target=self._collect, daemon=True)
         self.reader.start()
         with open(os.path.join(self.folder, "orca.out"), "w") as out:
-            self.proc = subprocess.Popen(
+            self.proc = spawn(
                 ["orca", "--user-prefs", os.path.join(self.folder, "prefs"), "--debug-file",
                  os.ttyname(self.slave)], env=self.env, stdout=out, stderr=subprocess.STDOUT)
 

@@ -18,18 +18,17 @@ with its own runtime folder and socket.
 Usage: wayland_test.py PATH_TO_VELTRANO  (with Debian's python3, for pyatspi)
 """
 import os
-import subprocess
 import sys
 
 from accessibility_bus import BUS_PIECES, AccessibilityBus, missing_pyatspi, press, text, window_controls
 from desktops import WAYLAND_PIECES, Weston, XwaylandDisplay
-from xdisplay import X_PIECES, Checks, Program, missing, report_missing, stop, wait_for
+from xdisplay import X_PIECES, Checks, Program, missing, report_missing, spawn, stop, wait_for
 
 check = Checks()
 
 
 def native(compositor, bus, binary):
-    program = subprocess.Popen([binary], env=dict(compositor.env, **bus.env))
+    program = spawn([binary], env=dict(compositor.env, **bus.env))
     try:
         controls = window_controls(program.pid)
         if not check(controls is not None, "the window's controls appear on the accessibility bus"):
@@ -60,7 +59,7 @@ def window_outline(compositor):
 
 def scaled(binary):
     with Weston(scale=2) as compositor:
-        program = subprocess.Popen([binary], env=compositor.env)
+        program = spawn([binary], env=compositor.env)
         try:
             window_outline(compositor)
         finally:

@@ -8,11 +8,10 @@ Usage: with_display.py [--no-window-manager] COMMAND [ARGS...]
 """
 import os
 import signal
-import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xdisplay import VirtualDisplay  # noqa: E402
+from xdisplay import VirtualDisplay, spawn, stop  # noqa: E402
 
 
 def main(argv):
@@ -26,7 +25,11 @@ def main(argv):
     # server and removes the runtime folder.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(128 + signal.SIGTERM))
     with VirtualDisplay(window_manager=window_manager) as display:
-        return subprocess.run(argv, env=dict(display.env, QT_QPA_PLATFORM="xcb")).returncode
+        command = spawn(argv, env=dict(display.env, QT_QPA_PLATFORM="xcb"))  # dies with this one
+        try:
+            return command.wait()
+        finally:
+            stop(command)
 
 
 if __name__ == "__main__":

@@ -1,14 +1,18 @@
 """A virtual X server (Xvfb on a free display) with a window manager
 (openbox), and a running Veltrano on it driven through the X server's
 keyboard and mouse. Every process started here is stopped by its id, and
-every folder made here is removed.
+every folder made here is removed. Each is started through spawn(), so that
+it dies with the test also when the test itself is killed (ctest kills a test
+at its timeout with SIGKILL, which no clean-up code sees).
 
 This is the one place that starts a virtual display: the e2e tests, the
 start-up benchmark (bench/startup.py) and the scripts (through
 with_display.py) use it."""
+import ctypes
 import os
 import select
 import shutil
+import signal
 import subprocess
 import tempfile
 import time
@@ -54,6 +58,27 @@ def report_missing(absent):
     return 1
 
 
+_PR_SET_PDEATHSIG = 1
+_prctl = ctypes.CDLL(None, use_errno=True).prctl
+
+
+def spawn(args, death_signal=signal.SIGKILL, **popen_args):
+    """subprocess.Popen(args, **popen_args) for a process that must not
+    outlive this one: the kernel sends it death_signal when this process
+    ends, however it ends (PR_SET_PDEATHSIG, set in the child before it
+    executes args). Reparented (to a subreaper, as accessibility_bus.py makes this
+    process), the child keeps the setting, and it fires when the new parent
+    ends. Call it from the main thread: the signal comes when the thread that
+    started the child ends."""
+    parent = os.getpid()
+
+    def die_with_parent():
+        _prctl(_PR_SET_PDEATHSIG, death_signal, 0, 0, 0)
+        if os.getppid() != parent:  # the parent ended before the request
+            os._exit(1)
+    return subprocess.Popen(args, preexec_fn=die_with_parent, **popen_args)
+
+
 def run(*args, env=None, timeout=10):
     return subprocess.run(args, env=env, capture_output=True, text=True, timeout=timeout).stdout.strip()
 
@@ -88,8 +113,7 @@ def start_server(command, what, env=None, seconds=60):
     RuntimeError with the server's own message when no line comes."""
     log = tempfile.TemporaryFile()
     read_fd, write_fd = os.pipe()
-    proc = subprocess.Popen(command(write_fd), env=env, pass_fds=(write_fd,), stdout=subprocess.DEVNULL,
-                            stderr=log)
+    proc = spawn(command(write_fd), env=env, pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=log)
     os.close(write_fd)
     with os.fdopen(read_fd) as f:
         ready, _, _ = select.select([f], [], [], seconds)
@@ -105,8 +129,7 @@ def start_server(command, what, env=None, seconds=60):
 
 def start_window_manager(env):
     """openbox on the X server of env, once it announces itself."""
-    wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
-                          stderr=subprocess.DEVNULL)
+    wm = spawn(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     deadline = time.time() + 30
     while "window id" not in run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", env=env):
         if time.time() > deadline or wm.poll() is not None:
@@ -172,7 +195,7 @@ class Program:
         if locale:
             self.env["LC_ALL"] = locale
         self.env.update(extra_env or {})
-        self.proc = subprocess.Popen([*wrapper, binary], env=self.env)
+        self.proc = spawn([*wrapper, binary], env=self.env)
         self.window = run("xdotool", "search", "--sync", "--onlyvisible", "--name", "^Veltrano$",
                           env=self.env, timeout=120).splitlines()[0]
         self.settle()

@@ -7,16 +7,17 @@
 // input bytes, the core's result and the reference's.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdlib>
 #include <random>
 #include <vector>
 
-#include "payroll.h"
+#include "core/payroll.h"
 #include "platform/exceptions.h"
 #include "platform/floattext.h"
-#include "support/exact_reference.h"
 #include "support/outcome.h"
 #include "support/printers.h"
+#include "support/reference_extended.h"
 #include "support/run_settings.h"
 
 namespace {
@@ -106,7 +107,7 @@ Real48::Bytes randomBytes(Random& rng) {
 
 // The Real48 m * 2^e2, for 0 < m < 2^40.
 Real48::Bytes fromSignificand(bool negative, std::uint64_t m, long e2) {
-    const int top = 63 - __builtin_clzll(m);
+    const int top = 63 - std::countl_zero(m);
     return pack(negative, static_cast<int>(e2 + top + 129), (m << (39 - top)) & ((1ULL << 39) - 1));
 }
 
@@ -439,11 +440,6 @@ Encoding payTextExtendedInput(Random& rng) {
     }
 }
 
-// How far the conversion's N may be from |x| * 10^(17-E10) exactly rounded,
-// where it scales in several steps: each step of 10^+-64 and each rounding is
-// off by at most 2^-65 relative, about 160 of them at the ends of the format.
-constexpr long kMultiStepSlack = 8;
-
 TEST_F(Exactness, PayTextOfExtendedValues) {
     Reached reached{"a 16th digit half (N ends in 500)",
                     "N ending in 499",
@@ -469,7 +465,7 @@ TEST_F(Exactness, PayTextOfExtendedValues) {
             ASSERT_TRUE(actual == expected) << "pay text of " << showInput(x) << "\n  result   "
                                             << show(actual) << "\n  expected " << show(expected);
         } else {
-            const auto bounds = reference::payTextBounds(x, separator, kMultiStepSlack);
+            const auto bounds = reference::payTextBounds(x, separator, reference::kMultiStepSlack);
             ASSERT_TRUE(actual && (*actual == bounds[0] || *actual == bounds[1]))
                 << "pay text of " << showInput(x) << "\n  result   " << show(actual)
                 << "\n  expected " << bounds[0] << " or " << bounds[1];

@@ -7,7 +7,7 @@
 #include <map>
 #include <sstream>
 
-#include "payroll.h"
+#include "core/payroll.h"
 #include "platform/exceptions.h"
 #include "platform/floattext.h"
 #include "support/hex.h"

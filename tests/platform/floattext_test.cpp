@@ -5,10 +5,11 @@
 #include <cmath>
 #include <limits>
 
-#include "payroll.h"
+#include "core/payroll.h"
 #include "platform/exceptions.h"
 #include "support/encodings.h"
 #include "support/printers.h"
+#include "support/row_name.h"
 
 using platform::floatToText;
 
@@ -69,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"pseudo_denormal", extendedOf(false, 0, 0x8000000000000000ULL), "3.36210314311209E-4932", "3,36210314311209E-4932"},
         TextCase{"pseudo_denormal_all_ones", extendedOf(true, 0, 0xFFFFFFFFFFFFFFFFULL), "-6.72420628622419E-4932", "-6,72420628622419E-4932"},
         TextCase{"extended_largest", std::numeric_limits<Extended>::max(), "1.18973149535723E4932", "1,18973149535723E4932"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 // clang-format on
 
 TEST(PayText, SeparatorIsTakenAsGiven) {
@@ -85,6 +86,6 @@ TEST_P(PayTextRefuses, RaisesEOverflow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(NoOrdinaryNumber, PayTextRefuses, ::testing::ValuesIn(kRefusedEncodings),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 }  // namespace

@@ -1,22 +1,25 @@
 // The software extended type on the cases where the 80-bit format decides
 // something: ties, carries, cancellation, the ends of the exponent range and
 // the special encodings. Where long double is the 80-bit format every table
-// runs on the hardware too (the tests named Hardware beside Software), which
-// is where the expected bits come from. Values are written in the hex of
-// support/hex.h.
+// runs on the hardware too (the rows named Hardware_... beside Software_...),
+// which is where the expected bits come from. Values are written in the hex
+// of support/hex.h.
 #include "platform/softextended.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <variant>
 
 #include "support/hex.h"
 #include "support/printers.h"
 #include "support/raw_extended.h"
+#include "support/row_name.h"
 
 using platform::SoftExtended;
 
@@ -36,7 +39,59 @@ template <typename X> std::int64_t roundToInt(X x) {
     }
 }
 
-const auto kRowName = [](const auto& info) { return std::string(info.param.name); };
+using Integer = std::variant<std::int64_t, std::uint64_t>;
+
+// ==, !=, <, <=, >, >= of a and b, and b < a.
+using Relations = std::array<bool, 7>;
+
+// An implementation of the format, on raw fields, as GoogleTest's sample7
+// passes implementations: every table below runs on each one built here.
+struct Implementation {
+    const char* name;
+    platform::ExtendedBits (*operate)(char op, const platform::ExtendedBits& a,
+                                      const platform::ExtendedBits& b);
+    Relations (*relations)(const platform::ExtendedBits& a, const platform::ExtendedBits& b);
+    platform::ExtendedBits (*fromInteger)(Integer n);
+    std::int64_t (*roundToInteger)(const platform::ExtendedBits& x);
+};
+void PrintTo(const Implementation& i, std::ostream* os) { *os << i.name; }
+
+template <typename X> constexpr Implementation implementationOf(const char* name) {
+    return {
+        name,
+        [](char op, const platform::ExtendedBits& a, const platform::ExtendedBits& b) {
+            const X x = fromRaw<X>(a), y = fromRaw<X>(b);
+            return rawOf(op == '+' ? x + y : op == '-' ? x - y : x * y);
+        },
+        [](const platform::ExtendedBits& a, const platform::ExtendedBits& b) {
+            const X x = fromRaw<X>(a), y = fromRaw<X>(b);
+            return Relations{x == y, x != y, x<y, x <= y, x> y, x >= y, y < x};
+        },
+        [](Integer n) { return std::visit([](auto v) { return rawOf(X(v)); }, n); },
+        [](const platform::ExtendedBits& x) { return roundToInt(fromRaw<X>(x)); },
+    };
+}
+
+const Implementation kImplementations[] = {
+    implementationOf<SoftExtended>("Software"),
+#if VELTRANO_LONG_DOUBLE_IS_EXTENDED
+    implementationOf<long double>("Hardware"),
+#endif
+};
+
+// A table whose rows each run on every implementation.
+template <typename Case>
+class OnEachImplementation : public ::testing::TestWithParam<std::tuple<Implementation, Case>> {
+  protected:
+    const Implementation& implementation() const { return std::get<0>(this->GetParam()); }
+    const Case& row() const { return std::get<1>(this->GetParam()); }
+};
+
+template <typename Case, std::size_t N> auto onEachImplementation(const Case (&rows)[N]) {
+    return ::testing::Combine(::testing::ValuesIn(kImplementations), ::testing::ValuesIn(rows));
+}
+
+platform::ExtendedBits bits(const char* text) { return *parseExtendedHex(text); }
 
 // ---------------------------------------------------------------------------
 // Operations: a op b, bit for bit.
@@ -108,21 +163,15 @@ const OperationCase kOperations[] = {
 };
 // clang-format on
 
-class Operation : public ::testing::TestWithParam<OperationCase> {
-  protected:
-    template <typename X> static void check(const OperationCase& c) {
-        const X a = fromHex<X>(c.a), b = fromHex<X>(c.b);
-        const X r = c.op == '+' ? a + b : c.op == '-' ? a - b : a * b;
-        EXPECT_EQ(hexOf(r), c.expected) << c.a << ' ' << c.op << ' ' << c.b;
-    }
-};
+class Operation : public OnEachImplementation<OperationCase> {};
 
-TEST_P(Operation, Software) { check<SoftExtended>(GetParam()); }
-#if VELTRANO_HARDWARE_EXTENDED
-TEST_P(Operation, Hardware) { check<long double>(GetParam()); }
-#endif
+TEST_P(Operation, BitForBit) {
+    const auto& c = row();
+    EXPECT_EQ(hex(implementation().operate(c.op, bits(c.a), bits(c.b))), c.expected)
+        << c.a << ' ' << c.op << ' ' << c.b;
+}
 
-INSTANTIATE_TEST_SUITE_P(Table, Operation, ::testing::ValuesIn(kOperations), kRowName);
+INSTANTIATE_TEST_SUITE_P(Table, Operation, onEachImplementation(kOperations), RowName());
 
 // ---------------------------------------------------------------------------
 // Comparisons.
@@ -152,34 +201,24 @@ const CompareCase kComparisons[] = {
 // clang-format on
 
 // All six relations, and one with the operands swapped.
-class Comparison : public ::testing::TestWithParam<CompareCase> {
-  protected:
-    template <typename X> static void check(const CompareCase& c) {
-        const X a = fromHex<X>(c.a), b = fromHex<X>(c.b);
-        const auto o = c.expected;
-        EXPECT_EQ(a == b, o == 0);
-        EXPECT_EQ(a != b, !(o == 0));
-        EXPECT_EQ(a < b, o < 0);
-        EXPECT_EQ(a <= b, o <= 0);
-        EXPECT_EQ(a > b, o > 0);
-        EXPECT_EQ(a >= b, o >= 0);
-        EXPECT_EQ(b<a, o> 0);
-    }
-};
+class Comparison : public OnEachImplementation<CompareCase> {};
 
-TEST_P(Comparison, Software) { check<SoftExtended>(GetParam()); }
-#if VELTRANO_HARDWARE_EXTENDED
-TEST_P(Comparison, Hardware) { check<long double>(GetParam()); }
-#endif
+TEST_P(Comparison, AllRelations) {
+    const auto& c = row();
+    const auto o = c.expected;
+    const Relations expected{o == 0, !(o == 0), o<0, o <= 0, o> 0, o >= 0, o > 0};
+    EXPECT_EQ(implementation().relations(bits(c.a), bits(c.b)), expected)
+        << "==, !=, <, <=, >, >=, swapped <";
+}
 
-INSTANTIATE_TEST_SUITE_P(Table, Comparison, ::testing::ValuesIn(kComparisons), kRowName);
+INSTANTIATE_TEST_SUITE_P(Table, Comparison, onEachImplementation(kComparisons), RowName());
 
 // ---------------------------------------------------------------------------
 // Integers.
 
 struct FromIntegerCase {
     const char* name;
-    std::variant<std::int64_t, std::uint64_t> n;
+    Integer n;
     const char* expected;
 };
 void PrintTo(const FromIntegerCase& c, std::ostream* os) { *os << c.name; }
@@ -194,19 +233,13 @@ const FromIntegerCase kFromIntegers[] = {
     {"few_bits", std::int64_t{1553}, "4009:C220000000000000"},
 };
 
-class FromInteger : public ::testing::TestWithParam<FromIntegerCase> {
-  protected:
-    template <typename X> static void check(const FromIntegerCase& c) {
-        EXPECT_EQ(std::visit([](auto n) { return hexOf(X(n)); }, c.n), c.expected);
-    }
-};
+class FromInteger : public OnEachImplementation<FromIntegerCase> {};
 
-TEST_P(FromInteger, Software) { check<SoftExtended>(GetParam()); }
-#if VELTRANO_HARDWARE_EXTENDED
-TEST_P(FromInteger, Hardware) { check<long double>(GetParam()); }
-#endif
+TEST_P(FromInteger, IsExact) {
+    EXPECT_EQ(hex(implementation().fromInteger(row().n)), row().expected);
+}
 
-INSTANTIATE_TEST_SUITE_P(Table, FromInteger, ::testing::ValuesIn(kFromIntegers), kRowName);
+INSTANTIATE_TEST_SUITE_P(Table, FromInteger, onEachImplementation(kFromIntegers), RowName());
 
 constexpr std::int64_t kIndefinite = std::numeric_limits<std::int64_t>::min();
 
@@ -235,19 +268,13 @@ const RoundCase kRoundings[] = {
     {"unnormal_is_indefinite", "3FFF:4000000000000000", kIndefinite},
 };
 
-class RoundToInteger : public ::testing::TestWithParam<RoundCase> {
-  protected:
-    template <typename X> static void check(const RoundCase& c) {
-        EXPECT_EQ(roundToInt(fromHex<X>(c.value)), c.expected) << c.value;
-    }
-};
+class RoundToInteger : public OnEachImplementation<RoundCase> {};
 
-TEST_P(RoundToInteger, Software) { check<SoftExtended>(GetParam()); }
-#if VELTRANO_HARDWARE_EXTENDED
-TEST_P(RoundToInteger, Hardware) { check<long double>(GetParam()); }
-#endif
+TEST_P(RoundToInteger, ToNearestEven) {
+    EXPECT_EQ(implementation().roundToInteger(bits(row().value)), row().expected) << row().value;
+}
 
-INSTANTIATE_TEST_SUITE_P(Table, RoundToInteger, ::testing::ValuesIn(kRoundings), kRowName);
+INSTANTIATE_TEST_SUITE_P(Table, RoundToInteger, onEachImplementation(kRoundings), RowName());
 
 // ---------------------------------------------------------------------------
 // long double.
@@ -258,7 +285,7 @@ struct EncodingText {
 };
 void PrintTo(const EncodingText& c, std::ostream* os) { *os << c.value; }
 
-#if VELTRANO_HARDWARE_EXTENDED
+#if VELTRANO_LONG_DOUBLE_IS_EXTENDED
 // The same ten bytes both ways, whatever the class of the encoding.
 const EncodingText kLongDoubleRoundTrips[] = {
     {"normal", "3FFF:8000000000000001"},
@@ -305,7 +332,7 @@ TEST_P(FromLongDouble, RoundsToNearestEven) {
     EXPECT_EQ(hexOf(SoftExtended(GetParam().value)), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, FromLongDouble, ::testing::ValuesIn(kFromLongDoubles), kRowName);
+INSTANTIATE_TEST_SUITE_P(Table, FromLongDouble, ::testing::ValuesIn(kFromLongDoubles), RowName());
 
 // Exact on the way out, so back in gives the same bits.
 const EncodingText kLongDoubleRoundTrips[] = {
@@ -329,7 +356,7 @@ TEST(LongDouble, NaNStaysNaN) {
 #endif
 
 INSTANTIATE_TEST_SUITE_P(Table, LongDoubleRoundTrip, ::testing::ValuesIn(kLongDoubleRoundTrips),
-                         kRowName);
+                         RowName());
 
 TEST(Limits, DescribeTheFormat) {
     using L = std::numeric_limits<SoftExtended>;
@@ -338,7 +365,7 @@ TEST(Limits, DescribeTheFormat) {
     EXPECT_EQ(hexOf(L::denorm_min()), "0000:0000000000000001");
     EXPECT_EQ(hexOf(L::epsilon()), "3FC0:8000000000000000");
     EXPECT_EQ(hexOf(L::lowest()), "FFFE:FFFFFFFFFFFFFFFF");
-#if VELTRANO_HARDWARE_EXTENDED
+#if VELTRANO_LONG_DOUBLE_IS_EXTENDED
     using H = std::numeric_limits<long double>;
     EXPECT_EQ(rawOf(L::infinity()), rawOf(H::infinity()));
     EXPECT_EQ(rawOf(L::quiet_NaN()), rawOf(H::quiet_NaN()));
@@ -354,7 +381,7 @@ TEST(Limits, DescribeTheFormat) {
 // The pay text's powers of ten: the bit patterns that the software type uses
 // against the long double literals that the hardware type uses.
 
-#if VELTRANO_HARDWARE_EXTENDED
+#if VELTRANO_LONG_DOUBLE_IS_EXTENDED
 constexpr platform::ExtendedBits kPow10Bits[] = {
 #include "platform/pow10_bits.inc"
 };

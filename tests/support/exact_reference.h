@@ -7,9 +7,6 @@
 
 #include <gmpxx.h>
 
-#include "platform/extended.h"
-#include "support/hex.h"
-
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -48,31 +45,6 @@ inline std::array<unsigned char, 10> encode(const Encoding& x) {
     raw[8] = static_cast<unsigned char>(x.exponent);
     raw[9] = static_cast<unsigned char>((x.exponent >> 8) | (x.negative ? 0x80 : 0));
     return raw;
-}
-
-// The host's long double is this format (the tests run on x86); these read
-// and write its bytes without going through its arithmetic. The software
-// Extended converts from and to it exactly.
-static_assert(sizeof(long double) >= 10);
-inline Encoding decode(platform::Extended x) {
-    const long double host = static_cast<long double>(x);
-    unsigned char raw[sizeof host];
-    std::memcpy(raw, &host, sizeof host);
-    return decode(raw);
-}
-inline platform::Extended toExtended(const Encoding& x) {
-    unsigned char raw[sizeof(long double)] = {};
-    const auto ten = encode(x);
-    std::memcpy(raw, ten.data(), ten.size());
-    long double v;
-    std::memcpy(&v, raw, sizeof v);
-    return platform::Extended(v);
-}
-
-// The fields in the hex of support/hex.h.
-inline std::string describe(const Encoding& x) {
-    return hex(
-        platform::ExtendedBits{x.negative, static_cast<std::uint16_t>(x.exponent), x.significand});
 }
 
 // Every kind of encoding. With exponent 0 the integer bit should be clear
@@ -533,9 +505,13 @@ inline std::optional<std::string> payText(const Encoding& x, const std::string& 
 }
 
 // Outside payTextIsExact the conversion scales in several steps and its N may
-// be off from the exactly rounded |x| * 10^(17-E10) by a few units; the two
-// texts that N +- slack give bound what it may show (they are equal, or one
-// 15-digit step apart).
+// be off from the exactly rounded |x| * 10^(17-E10) by a few units: each step
+// of 10^+-64 and each rounding is off by at most 2^-65 relative, about 160 of
+// them at the ends of the format (under 5 units of N; kMultiStepSlack leaves
+// room). The two texts that N +- slack give bound what it may show (they are
+// equal, or one 15-digit step apart).
+inline constexpr long kMultiStepSlack = 8;
+
 inline std::array<std::string, 2> payTextBounds(const Encoding& x, const std::string& separator,
                                                 long slack) {
     const Dyadic a = magnitude(value(x));

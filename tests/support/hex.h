@@ -59,15 +59,13 @@ std::optional<std::array<std::uint8_t, N>> parseHexBytes(std::string_view text) 
 }
 
 inline std::string hex(const platform::ExtendedBits& b) {
-    return hex((b.negative ? 0x8000u : 0u) | b.exponent, 4) + ':' + hex(b.significand, 16);
+    return hex(b.signExponent(), 4) + ':' + hex(b.significand, 16);
 }
 
 inline std::optional<platform::ExtendedBits> parseExtendedHex(std::string_view text) {
     if (text.size() != 21 || text[4] != ':') return std::nullopt;
     const auto signExponent = parseHex(text.substr(0, 4)), significand = parseHex(text.substr(5));
     if (!signExponent || !significand) return std::nullopt;
-    return platform::ExtendedBits{
-        (*signExponent & 0x8000) != 0,
-        static_cast<std::uint16_t>(*signExponent & platform::ExtendedBits::kMaxExponent),
-        *significand};
+    return platform::ExtendedBits::ofSignExponent(static_cast<std::uint16_t>(*signExponent),
+                                                  *significand);
 }

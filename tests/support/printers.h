@@ -8,7 +8,7 @@
 #include <ostream>
 #include <string>
 
-#include "payroll.h"
+#include "core/payroll.h"
 #include "support/hex.h"
 
 inline std::string describe(Real48 r) {
@@ -29,6 +29,6 @@ inline void PrintTo(Real48 r, std::ostream* os) { *os << describe(r); }
 namespace platform {
 inline void PrintTo(const ExtendedBits& b, std::ostream* os) { *os << hex(b); }
 inline void PrintTo(SoftExtended x, std::ostream* os) {
-    *os << "SoftExtended{" << hex(ExtendedBits{x.negative(), x.exponent(), x.significand()}) << "}";
+    *os << "SoftExtended{" << hex(x.bits()) << "}";
 }
 }  // namespace platform

@@ -18,7 +18,7 @@
 
 #include <string>
 
-#include "payroll.h"
+#include "core/payroll.h"
 #include "platform/exceptions.h"
 #include "platform/floattext.h"
 #include "support/hex.h"

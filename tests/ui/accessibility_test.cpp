@@ -36,6 +36,13 @@ QString separator() {
     return s.isEmpty() ? QStringLiteral(".") : QString::fromUtf8(s);
 }
 
+// Forgets the events recorded so far (the recorder's own clearEvents() keeps
+// the copies it made).
+void forgetEvents() {
+    qDeleteAll(QTestAccessibility::events());
+    QTestAccessibility::clearEvents();
+}
+
 // The events told of the object, by type, in order.
 QList<QAccessible::Event> eventsOf(const QObject* object) {
     QList<QAccessible::Event> types;
@@ -98,7 +105,10 @@ void AccessibilityTest::init() {
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
 }
 
-void AccessibilityTest::cleanup() { form.reset(); }
+void AccessibilityTest::cleanup() {
+    form.reset();
+    forgetEvents();
+}
 
 void AccessibilityTest::controls_data() {
     QTest::addColumn<QString>("control");
@@ -203,7 +213,7 @@ void AccessibilityTest::pressAnnouncesTheShownWorker() {
     QCOMPARE(notice->role(), QAccessible::Notification);
     QVERIFY(notice->rect().isEmpty());  // nothing of it is drawn
     for (int i = 0; i < clicks; ++i) {
-        QTestAccessibility::clearEvents();
+        forgetEvents();
         QTest::keyClick(form->Button1(), Qt::Key_Space);
         QCOMPARE(eventsOf(announcement).last(), QAccessible::ObjectShow);
         QCOMPARE(eventsOf(announcement).size(), i == 0 ? 1 : 2);  // hidden again before
@@ -235,7 +245,7 @@ void AccessibilityTest::arrivalTellsFocusThenSelection() {
     auto* field = form->findChild<platform::Edit*>(to);
     left->setFocus(Qt::TabFocusReason);
     QCoreApplication::processEvents();
-    QTestAccessibility::clearEvents();
+    forgetEvents();
 
     QTest::keyClick(left, Qt::Key(key));
     QCoreApplication::processEvents();
@@ -273,7 +283,7 @@ void AccessibilityTest::textChangesAreToldOnce() {
     platform::Edit* pay = form->Edit1();
     pay->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(pay, QStringLiteral("78"));
-    QTestAccessibility::clearEvents();
+    forgetEvents();
 
     QTest::keySequence(pay, keys);
     const QString shown = QString(text).replace(u'.', separator());
@@ -289,7 +299,7 @@ void AccessibilityTest::textChangesAreToldOnce() {
         QAccessibleTextUpdateEvent update(pay, 0, QStringLiteral("78"), shown);
         QVERIFY(QTestAccessibility::containsEvent(&update));
         // Redo brings the typing back, told the same way.
-        QTestAccessibility::clearEvents();
+        forgetEvents();
         QTest::keySequence(pay, QKeySequence::Redo);
         QCOMPARE(pay->text(), QStringLiteral("78"));
         QAccessibleTextUpdateEvent redo(pay, 0, shown, QStringLiteral("78"));

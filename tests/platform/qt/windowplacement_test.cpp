@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QEvent>
 #include <QMoveEvent>
 #include <QTest>
 #include <QWidget>
@@ -16,6 +17,33 @@
 namespace {
 
 const QRect kFrame(200, 99, 367, 173);
+
+// Counts the Move and Resize events a window gets: the platform's answers to
+// requests for its geometry, and what the placement reacts to.
+class GeometryEvents : public QObject {
+  public:
+    explicit GeometryEvents(QWidget& window) { window.installEventFilter(this); }
+    int count = 0;
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Move || event->type() == QEvent::Resize) ++count;
+        return false;
+    }
+};
+
+// Delivers events until the platform has answered every request for the
+// window's geometry made so far, also those made in reaction to an answer:
+// the offscreen platform answers each with a Move or Resize event, so a pass
+// that delivers none of them leaves no request open. What the placement does
+// after the window has settled shows in its geometry, however late it comes.
+void settle(const GeometryEvents& events) {
+    int before;
+    do {
+        before = events.count;
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    } while (events.count != before);
+}
 
 // Shows the placed window and moves it as a window manager does that frames it.
 void showFramed(QWidget& window) {
@@ -39,8 +67,9 @@ TEST(WindowPlacement, FramedWindowFitsTheFrame) {
 TEST(WindowPlacement, WithoutFrameTheClientIsTheWholeSize) {
     QWidget window(nullptr, Qt::FramelessWindowHint);
     platform::placeWindow(&window, kFrame);
+    const GeometryEvents events(window);
     showFramed(window);
-    QTest::qWait(20);
+    settle(events);
     EXPECT_EQ(window.geometry(), kFrame);
     EXPECT_EQ(window.frameGeometry(), kFrame);
 }
@@ -48,11 +77,14 @@ TEST(WindowPlacement, WithoutFrameTheClientIsTheWholeSize) {
 TEST(WindowPlacement, FittedOnceThenLeftToTheUser) {
     QWidget window;
     platform::placeWindow(&window, kFrame);
+    const GeometryEvents events(window);
     showFramed(window);
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.frameGeometry() == kFrame; }));
+    const int before = events.count;
     window.resize(400, 300);
     window.move(10, 20);
-    QTest::qWait(50);  // time for a fitter that is still there to undo it
+    settle(events);  // a fitter still there would undo it on these events
+    ASSERT_GT(events.count, before) << "the window got no event of the resize or the move";
     EXPECT_EQ(window.size(), QSize(400, 300));
     EXPECT_EQ(window.frameGeometry().topLeft(), QPoint(10, 20));
 }
