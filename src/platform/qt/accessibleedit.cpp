@@ -424,10 +424,4 @@ QVariant AccessibleEdit::minimumValue() const { return {}; }
 
 QVariant AccessibleEdit::minimumStepSize() const { return {}; }
 
-QAccessibleInterface* accessibleEditFor(const QString& className, QObject* object) {
-    auto* edit = qobject_cast<Edit*>(object);
-    if (!edit || className != QLatin1String(Edit::staticMetaObject.className())) return nullptr;
-    return new AccessibleEdit(edit);
-}
-
 }  // namespace platform

@@ -111,7 +111,4 @@ class AccessibleEdit : public ScreenAccessible,
     mutable std::shared_ptr<Shown> shown_;
 };
 
-// The accessibility factory's entry for platform::Edit.
-QAccessibleInterface* accessibleEditFor(const QString& className, QObject* object);
-
 }  // namespace platform

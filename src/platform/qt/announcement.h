@@ -6,6 +6,7 @@
 // no input and never has the focus.
 #pragma once
 
+#include <QAccessibleWidget>
 #include <QString>
 #include <QWidget>
 
@@ -23,6 +24,17 @@ class Announcement : public QWidget {
 
   private:
     QString notice_;
+};
+
+// The notice as a screen reader reads it: the notification role, named by
+// the notice, with no description (a reader speaks the role, then the name),
+// and no place on the screen.
+class AccessibleAnnouncement : public QAccessibleWidget {
+  public:
+    explicit AccessibleAnnouncement(Announcement* announcement);
+
+    QString text(QAccessible::Text t) const override;
+    QRect rect() const override;
 };
 
 }  // namespace platform

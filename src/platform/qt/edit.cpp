@@ -4,7 +4,7 @@
 #include <QFocusEvent>
 
 #include "platform/qt/accessibleevents.h"
-#include "platform/qt/screenaccessible.h"
+#include "platform/qt/accessiblefactory.h"
 
 namespace platform {
 
@@ -13,9 +13,7 @@ Edit::Edit(QWidget* parent) : QLineEdit(parent) { init(); }
 Edit::Edit(const QString& text, QWidget* parent) : QLineEdit(text, parent) { init(); }
 
 void Edit::init() {
-    // Before anything asks for the edit's accessible interface; installing
-    // the same factory again changes nothing.
-    QAccessible::installFactory(accessibleFor);
+    installAccessibility();  // before anything asks for the edit's interface
     relayFieldEvents(this);
     toldText_ = text();
     connect(this, &QLineEdit::textChanged, this, &Edit::tellTextChange);

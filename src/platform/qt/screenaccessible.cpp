@@ -1,7 +1,6 @@
 #include "platform/qt/screenaccessible.h"
 
 #include <QAbstractScrollArea>
-#include <QDialogButtonBox>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMessageBox>
@@ -10,26 +9,15 @@
 #include <QScrollBar>
 #include <QTextDocument>
 
-#include "platform/qt/accessibilitygate.h"
-#include "platform/qt/accessibleedit.h"
 #include "platform/qt/screenpixels.h"
 
 namespace platform {
 
 namespace {
 
-// Marks a window whose controls these interfaces present.
-constexpr char kWindowProperty[] = "platform_screenAccessible";
-
-// Whether these interfaces present the widget: in a window given to
-// installWindowAccessibility, or in a message box (not a subclass of one).
-bool inProgramWindow(const QWidget* widget) {
-    const QWidget* window = widget->window();
-    return window->property(kWindowProperty).toBool() ||
-           window->metaObject() == &QMessageBox::staticMetaObject;
-}
-
 // A caption without its mnemonic markers: "&Name" reads "Name", "&&" reads "&".
+// What the toolkit's qt_accStripAmp (qaccessiblewidget.cpp) does; compare
+// after an upgrade.
 QString withoutMnemonic(const QString& caption) {
     QString plain;
     plain.reserve(caption.size());
@@ -129,6 +117,8 @@ AccessibleMessageBox::AccessibleMessageBox(QMessageBox* box)
 
 QMessageBox* AccessibleMessageBox::box() const { return static_cast<QMessageBox*>(widget()); }
 
+// As QAccessibleMessageBox::text (simplewidgets.cpp); compare after an
+// upgrade.
 QString AccessibleMessageBox::text(QAccessible::Text t) const {
     switch (t) {
         case QAccessible::Name: {
@@ -166,6 +156,8 @@ QPoint AccessibleLabel::imagePosition() const {
     return label()->pixmap().isNull() ? QPoint() : rect().topLeft();
 }
 
+// The name as QAccessibleDisplay::text (simplewidgets.cpp) gives a label's;
+// compare after an upgrade.
 QString AccessibleLabel::text(QAccessible::Text t) const {
     QString str;
     if (t == QAccessible::Name) {
@@ -208,6 +200,9 @@ AccessibleButton::AccessibleButton(QPushButton* button)
 
 QPushButton* AccessibleButton::button() const { return static_cast<QPushButton*>(widget()); }
 
+// Name and accelerator as QAccessibleButton::text (simplewidgets.cpp) gives
+// them; state and actions below follow the same class. Compare after an
+// upgrade.
 QString AccessibleButton::text(QAccessible::Text t) const {
     QString str;
     switch (t) {
@@ -255,36 +250,6 @@ void AccessibleButton::doAction(const QString& actionName) {
 QStringList AccessibleButton::keyBindingsForAction(const QString& actionName) const {
     if (actionName == pressAction()) return {button()->shortcut().toString()};
     return {};
-}
-
-void installWindowAccessibility(QWidget* window) {
-    window->setProperty(kWindowProperty, true);
-    QAccessible::installFactory(accessibleFor);
-    guardAccessibilityBus();
-}
-
-QAccessibleInterface* accessibleFor(const QString& className, QObject* object) {
-    if (QAccessibleInterface* edit = accessibleEditFor(className, object)) return edit;
-    auto* widget = qobject_cast<QWidget*>(object);
-    if (!widget || !inProgramWindow(widget)) return nullptr;
-    if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isWindow())
-        return new AccessibleMessageBox(box);
-    if (widget->isWindow()) return new ScreenAccessible(widget, QAccessible::Window);
-    // The class asked for is the widget's own or one of its bases: only the
-    // widget's own class is answered, so that a subclass keeps the toolkit's
-    // interface for it. The scroll bars' containers, of a class the toolkit
-    // does not know, are asked for as QWidget.
-    if (className != QLatin1String(widget->metaObject()->className()) &&
-        className != QLatin1String("QWidget"))
-        return nullptr;
-    if (auto* label = qobject_cast<QLabel*>(widget)) return new AccessibleLabel(label);
-    if (auto* button = qobject_cast<QPushButton*>(widget)) return new AccessibleButton(button);
-    if (auto* area = qobject_cast<QScrollArea*>(widget)) return new AccessibleScrollArea(area);
-    if (auto* bar = qobject_cast<QScrollBar*>(widget)) return new AccessibleScrollBar(bar);
-    if (qobject_cast<QDialogButtonBox*>(widget))
-        return new ScreenAccessible(widget, QAccessible::Grouping);
-    if (className == QLatin1String("QWidget")) return new ScreenAccessible(widget);
-    return nullptr;
 }
 
 }  // namespace platform

@@ -4,13 +4,8 @@
 // is what the toolkit's own interfaces say for the same widgets: roles,
 // names, descriptions, states, relations, actions and child order.
 //
-// One accessibility factory makes them: for every platform::Edit the edit's
-// interface (accessibleedit.h), and, inside a window given to
-// installWindowAccessibility or a message box (a QMessageBox itself, such as
-// the error box), the window (Window role; AlertMessage for the box), the
-// scroll area, its scroll bars and the plain widgets within it (Client
-// role), the labels, the push buttons and the box's button row. Other
-// windows keep the toolkit's interfaces.
+// The program's accessibility factory (accessiblefactory.h) says which
+// widget gets which of them.
 #pragma once
 
 #include <QAccessibleWidget>
@@ -118,13 +113,5 @@ class AccessibleButton : public ScreenAccessible {
   private:
     QPushButton* button() const;
 };
-
-// Makes the window and its controls accessible through these interfaces.
-// Call it before anything asks for the window's accessible interface (first
-// in the window's constructor).
-void installWindowAccessibility(QWidget* window);
-
-// The program's accessibility factory.
-QAccessibleInterface* accessibleFor(const QString& className, QObject* object);
 
 }  // namespace platform

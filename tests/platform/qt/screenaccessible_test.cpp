@@ -18,6 +18,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/qt/accessiblefactory.h"
 #include "platform/qt/edit.h"
 #include "platform/qt/screenaccessible.h"
 #include "platform/qt/screenpixels.h"

@@ -1,0 +1,39 @@
+// Which widget gets which accessible interface: the program's one
+// accessibility factory, as the toolkit keeps the factory of its own widgets
+// in one place (qaccessiblewidgetfactory.cpp).
+//   - every platform::Edit: AccessibleEdit (accessibleedit.h), in any window;
+//   - inside a window given to installWindowAccessibility, and inside a
+//     message box (a QMessageBox itself, such as the error box): the window
+//     (ScreenAccessible with the Window role; AccessibleMessageBox for the
+//     box), the labels (AccessibleLabel), the push buttons
+//     (AccessibleButton), the scroll area (AccessibleScrollArea) and its
+//     scroll bars (AccessibleScrollBar), the box's button row (Grouping), the
+//     notice (AccessibleAnnouncement, announcement.h) and the plain widgets
+//     (Client), all in screen pixels (screenaccessible.h);
+//   - every other widget keeps the toolkit's interface.
+// Installing it also puts the program's guards between the widgets, the
+// toolkit's AT-SPI bridge and the bus: the relay that orders what the edits
+// tell (accessibleevents.h) and the gate that checks what the bus asks
+// (accessibilitygate.h).
+#pragma once
+
+class QAccessibleInterface;
+class QObject;
+class QString;
+class QWidget;
+
+namespace platform {
+
+// Installs the factory and the guards, once; calling it again changes
+// nothing. Call it before anything asks for an accessible interface.
+void installAccessibility();
+
+// Makes the window and its controls accessible through the program's
+// interfaces (and installs them). Call it before anything asks for the
+// window's accessible interface (first in the window's constructor).
+void installWindowAccessibility(QWidget* window);
+
+// The factory itself.
+QAccessibleInterface* accessibleFor(const QString& className, QObject* object);
+
+}  // namespace platform
