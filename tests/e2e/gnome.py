@@ -23,7 +23,7 @@ import subprocess
 import time
 
 from desktops import read_png
-from sessions import PrivateFolders, desktop_env, gdbus, key_codes
+from sessions import PrivateFolders, desktop_env, gdbus, key_codes, x_screenshot
 from xdisplay import VirtualDisplay, run, start_server, stop, wait_for
 
 GNOME_PIECES = {"gnome-shell": ("GNOME Shell", "gnome-shell"),
@@ -269,9 +269,4 @@ class GnomeX11(GnomeSession):
         return dict(self.env)
 
     def screenshot(self):
-        path = os.path.join(self.folders.root, f"shot-{time.monotonic_ns()}.png")
-        subprocess.run(["import", "-window", "root", "-depth", "8", "PNG24:" + path], env=self.env,
-                       capture_output=True, timeout=30)
-        shot = read_png(path)
-        os.remove(path)
-        return shot
+        return x_screenshot(self.env, self.folders.root)

@@ -6,8 +6,9 @@ the session bus of an AccessibilityBus.
 - Keys on Wayland go through KWin's fake-input protocol (its description,
   from plasma-wayland-protocols, gives the request numbers), spoken by a
   small Wayland client here; on X through XTEST (xdotool).
-- Screenshots through KWin's org.kde.KWin.ScreenShot2 (raw pixels through a
-  pipe), allowed without a prompt by KWIN_SCREENSHOT_NO_PERMISSION_CHECKS.
+- Screenshots on Wayland through KWin's org.kde.KWin.ScreenShot2 (raw pixels
+  through a pipe), allowed without a prompt by
+  KWIN_SCREENSHOT_NO_PERMISSION_CHECKS; on X from the X server.
 - The window as KWin sees it (frame, minimised, active) through a KWin
   script, whose output is read from KWin's log; scripts also restore it.
 
@@ -23,7 +24,7 @@ import subprocess
 import time
 import xml.etree.ElementTree as ElementTree
 
-from sessions import PrivateFolders, desktop_env, gdbus, key_codes
+from sessions import PrivateFolders, desktop_env, gdbus, key_codes, x_screenshot
 from xdisplay import VirtualDisplay, run, stop, wait_for
 
 FAKE_INPUT_XML = "/usr/share/plasma-wayland-protocols/fake-input.xml"
@@ -311,3 +312,8 @@ class KWinX11(KWinSession):
 
     def program_env(self, extra=None):
         return dict(self.env, **(extra or {}))
+
+    def screenshot(self):
+        """From the X server: KWin's screenshot interface is an effect, and
+        effects need compositing."""
+        return x_screenshot(self.env, self.folders.root)

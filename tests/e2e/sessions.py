@@ -102,6 +102,17 @@ def desktop_env(folders, bus_env, **extra):
     return env
 
 
+def x_screenshot(env, folder):
+    """(width, height, rows of RGB bytes) of an X server's root window."""
+    from desktops import read_png
+    path = os.path.join(folder, "root.png")
+    subprocess.run(["import", "-window", "root", "-depth", "8", "PNG24:" + path], env=env, capture_output=True,
+                   timeout=30)
+    shot = read_png(path)
+    os.remove(path)
+    return shot
+
+
 def gdbus(env, destination, path, method, *args, timeout=20):
     """Calls a method on the session bus with gdbus; its reply text."""
     r = subprocess.run(["gdbus", "call", "--session", "--dest", destination, "--object-path", path,
