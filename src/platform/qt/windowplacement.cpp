@@ -4,7 +4,6 @@
 #include <QGuiApplication>
 #include <QMargins>
 #include <QWidget>
-#include <QWindow>
 
 namespace platform {
 namespace {
@@ -38,47 +37,16 @@ class FrameFitter : public QObject {
     const QRect frame_;
 };
 
-// On Wayland, once the shown window is first exposed (the compositor has
-// configured it, and with that chosen who draws the frame): without a frame
-// of Qt's own, the compositor draws one, or none, of a size no client learns.
-// The client area then takes the size it has inside Qt's frame, once.
-class ServerFrameFitter : public QObject {
-  public:
-    ServerFrameFitter(QWidget* widget, const QSize& outer) : QObject(widget), outer_(outer) {}
-
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        auto* widget = static_cast<QWidget*>(parent());
-        if (watched == widget) {
-            if (event->type() != QEvent::Show) return false;
-            widget->removeEventFilter(this);
-            if (QWindow* window = widget->windowHandle()) {
-                window->installEventFilter(this);
-            } else {
-                deleteLater();
-            }
-        } else if (event->type() == QEvent::Expose) {
-            auto* window = static_cast<QWindow*>(watched);
-            if (!window->isExposed()) return false;
-            window->removeEventFilter(this);
-            deleteLater();
-            if (window->frameMargins().isNull() && !(window->flags() & Qt::FramelessWindowHint))
-                widget->resize(clientInToolkitFrame(outer_));
-        }
-        return false;
-    }
-
-  private:
-    const QSize outer_;
-};
-
 }  // namespace
 
 void placeWindow(QWidget* window, const QRect& frame) {
-    window->resize(frame.size());
+    // On Wayland the client area starts inside Qt's own frame: where Qt draws
+    // it, the outer size is right from the first frame on (nothing is left
+    // to fit); where the compositor draws its own, nobody learns its size.
+    const bool wayland = QGuiApplication::platformName().startsWith(u"wayland");
+    window->resize(wayland ? clientInToolkitFrame(frame.size()) : frame.size());
     window->move(frame.topLeft());  // a window's position is its frame's
     window->installEventFilter(new FrameFitter(window, frame));
-    if (QGuiApplication::platformName().startsWith(u"wayland"))
-        window->installEventFilter(new ServerFrameFitter(window, frame.size()));
 }
 
 QSize clientInToolkitFrame(const QSize& outer) { return outer.shrunkBy(QMargins(3, 30, 3, 3)); }
