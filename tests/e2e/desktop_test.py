@@ -30,7 +30,7 @@ import sys
 import time
 
 from accessibility_bus import BUS_PIECES, AccessibilityBus, extents, missing_pyatspi, text, window_controls
-from sessions import busy_top, changed_outline, save_shot
+from desktops import busy_top, changed_outline, save_shot
 from xdisplay import X_PIECES, Checks, missing, report_missing, run, stop, wait_for
 
 check = Checks()

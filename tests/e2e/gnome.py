@@ -22,8 +22,7 @@ import re
 import subprocess
 import time
 
-from desktops import read_png
-from sessions import PrivateFolders, desktop_env, gdbus, key_codes, x_screenshot
+from desktops import PrivateFolders, desktop_env, gdbus, key_codes, read_png, x_screenshot
 from xdisplay import VirtualDisplay, run, start_server, stop, wait_for
 
 GNOME_PIECES = {"gnome-shell": ("GNOME Shell", "gnome-shell"),

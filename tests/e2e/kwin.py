@@ -24,7 +24,7 @@ import subprocess
 import time
 import xml.etree.ElementTree as ElementTree
 
-from sessions import PrivateFolders, desktop_env, gdbus, key_codes, x_screenshot
+from desktops import PrivateFolders, desktop_env, gdbus, key_codes, x_screenshot
 from xdisplay import VirtualDisplay, run, stop, wait_for
 
 FAKE_INPUT_XML = "/usr/share/plasma-wayland-protocols/fake-input.xml"
