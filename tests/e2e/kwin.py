@@ -9,8 +9,7 @@ the session bus of an AccessibilityBus.
 - Screenshots on Wayland through KWin's org.kde.KWin.ScreenShot2 (raw pixels
   through a pipe), allowed without a prompt by
   KWIN_SCREENSHOT_NO_PERMISSION_CHECKS; on X from the X server.
-- The window as KWin sees it (frame, minimised, active) through a KWin
-  script, whose output is read from KWin's log; scripts also restore it.
+- A minimised window restored through a KWin script (org.kde.kwin.Scripting).
 
 /usr/bin/kwin_wayland carries a file capability (cap_sys_resource), which an
 unprivileged container refuses to execute: a copy without it runs. It must
@@ -148,24 +147,6 @@ class KWinSession:
             rows.append(bytes(rgb))
         return width, height, rows
 
-    def windows(self):
-        """[{caption, x, y, width, height, minimized, active}] of the windows
-        KWin manages (their frames, in logical pixels)."""
-        tag = f"veltrano-{time.monotonic_ns()}"
-        script = os.path.join(self.folders.root, tag + ".js")
-        with open(script, "w") as f:
-            f.write("for (const w of workspace.clientList()) print('%s', JSON.stringify({caption: w.caption, "
-                    "x: w.frameGeometry.x, y: w.frameGeometry.y, width: w.frameGeometry.width, "
-                    "height: w.frameGeometry.height, "
-                    "minimized: w.minimized, active: w.active}));\nprint('%s', 'end');\n" % (tag, tag))
-        self.run_script(script, tag)
-        import json
-        found = wait_for(lambda: f"{tag} end" in self.log(), seconds=10)
-        if not found:
-            return []
-        return [json.loads(line.split(tag, 1)[1]) for line in self.log().splitlines()
-                if tag in line and not line.endswith(f"{tag} end")]
-
     def minimise(self):
         self.key("super+Next")  # KWin's "Minimise Window", Meta+PgDown
 
@@ -232,7 +213,7 @@ class KWinWayland(KWinSession):
         self.log_path = os.path.join(self.folders.root, "kwin.log")
         self.env = desktop_env(self.folders, self.bus_env, WAYLAND_DISPLAY="wayland-veltrano")
         kwin_env = dict(self.env, KWIN_SCREENSHOT_NO_PERMISSION_CHECKS="1", KWIN_WAYLAND_NO_PERMISSION_CHECKS="1",
-                        LIBGL_ALWAYS_SOFTWARE="1", QT_LOGGING_RULES="kwin_scripting.debug=true")
+                        LIBGL_ALWAYS_SOFTWARE="1")
         kwin_env.pop("WAYLAND_DISPLAY")
         kwin_env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)
         with open(self.log_path, "w") as log:
@@ -292,7 +273,7 @@ class KWinX11(KWinSession):
         # kglobalacceld, started through the bus, must find the display, or it
         # aborts and KWin's shortcuts (Alt+F4) do nothing.
         subprocess.run(["dbus-update-activation-environment", "DISPLAY"], env=self.env, check=True, timeout=20)
-        kwin_env = dict(self.env, KWIN_COMPOSE="N", QT_LOGGING_RULES="kwin_scripting.debug=true")
+        kwin_env = dict(self.env, KWIN_COMPOSE="N")
         kwin_env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)
         with open(self.log_path, "w") as log:
             self.proc = subprocess.Popen(["kwin_x11", "--replace"], env=kwin_env, stdout=log, stderr=subprocess.STDOUT)
