@@ -214,9 +214,10 @@ def main():
     which, binary = sys.argv[1], os.path.abspath(sys.argv[2])
     if which.startswith("kwin"):
         import kwin
-        pieces = kwin.KWIN_WAYLAND_PIECES if which == "kwin-wayland" else kwin.KWIN_X11_PIECES
-        make = {"kwin-wayland": kwin.KWinWayland, "kwin-x11": kwin.KWinX11}[which]
-        files = kwin.KWIN_FILES
+        wayland = which == "kwin-wayland"
+        pieces = kwin.KWIN_WAYLAND_PIECES if wayland else kwin.KWIN_X11_PIECES
+        files = kwin.KWIN_WAYLAND_FILES if wayland else kwin.KWIN_X11_FILES
+        make = kwin.KWinWayland if wayland else kwin.KWinX11
     else:
         import gnome
         pieces = gnome.GNOME_PIECES
@@ -229,6 +230,8 @@ def main():
     with AccessibilityBus() as bus:
         with make(bus.env) as desktop:
             session(desktop, binary, bus)
+            # GNOME scales its monitor in the running session; KWin's
+            # virtual output takes its scale at start.
             if desktop.wayland and hasattr(desktop, "set_scale"):
                 for scale in (2, 1.5):
                     desktop.set_scale(scale)

@@ -32,12 +32,10 @@ KWIN_WAYLAND = "/usr/bin/kwin_wayland"
 KWIN_WAYLAND_PIECES = {KWIN_WAYLAND: ("KWin on Wayland", "kwin-wayland"),
                        "gdbus": ("calls on the session bus", "libglib2.0-bin")}
 # Files (not programs) they need, likewise.
-KWIN_FILES = {FAKE_INPUT_XML: ("KWin's fake-input protocol", "plasma-wayland-protocols"),
-              "/usr/share/applications/kcm_breezedecoration.desktop": ("Plasma's window decoration, Breeze",
-                                                                       "kwin-style-breeze")}
-KWIN_X11_PIECES = {"kwin_x11": ("KWin on X", "kwin-x11"),
-                   "dbus-update-activation-environment": ("the session bus's environment", "dbus-bin"),
-                   "gdbus": ("calls on the session bus", "libglib2.0-bin")}
+BREEZE = {"/usr/share/applications/kcm_breezedecoration.desktop": ("Plasma's window decoration, Breeze",
+                                                                  "kwin-style-breeze")}
+KWIN_WAYLAND_FILES = {FAKE_INPUT_XML: ("KWin's fake-input protocol", "plasma-wayland-protocols"), **BREEZE}
+KWIN_X11_FILES = BREEZE
 
 
 def fake_input_opcodes():
