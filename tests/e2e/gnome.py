@@ -28,6 +28,7 @@ from xdisplay import VirtualDisplay, run, start_server, stop, wait_for
 GNOME_PIECES = {"gnome-shell": ("GNOME Shell", "gnome-shell"),
                 "gnome-screenshot": ("screenshots of the shell", "gnome-screenshot"),
                 "gdbus": ("calls on the session bus", "libglib2.0-bin"),
+                "dbus-update-activation-environment": ("the session bus's environment", "dbus-bin"),
                 "import": ("screenshots of an X server", "imagemagick")}
 GNOME_FILES = {}
 

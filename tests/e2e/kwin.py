@@ -31,6 +31,9 @@ KWIN_WAYLAND = "/usr/bin/kwin_wayland"
 # What these sessions need, as xdisplay.X_PIECES.
 KWIN_WAYLAND_PIECES = {KWIN_WAYLAND: ("KWin on Wayland", "kwin-wayland"),
                        "gdbus": ("calls on the session bus", "libglib2.0-bin")}
+KWIN_X11_PIECES = {"kwin_x11": ("KWin on X", "kwin-x11"),
+                   "dbus-update-activation-environment": ("the session bus's environment", "dbus-bin"),
+                   "gdbus": ("calls on the session bus", "libglib2.0-bin")}
 # Files (not programs) they need, likewise.
 BREEZE = {"/usr/share/applications/kcm_breezedecoration.desktop": ("Plasma's window decoration, Breeze",
                                                                   "kwin-style-breeze")}
