@@ -18,7 +18,12 @@ checks for each:
   restore;
 - Alt+F4 through the desktop's own input closes it, exit code 0.
 On the two Wayland compositors also at scale 2 and 1.5: the outline is the
-scale times the logical size, the AT-SPI extents stay the logical size.
+scale times the logical size, the AT-SPI extents stay the logical size. On
+KWin on Wayland also the program through KWin's Xwayland
+(QT_QPA_PLATFORM=xcb): the frame at (200, 99), 367 x 173, the pay field's
+text selected, Alt+F4 through KWin's input. (GNOME's Xwayland would take the
+first free X display, which other tests' servers may be taking: the session
+runs without it.)
 
 Usage: desktop_test.py gnome-wayland|gnome-x11|kwin-wayland|kwin-x11 PATH_TO_VELTRANO
 (with Debian's python3, for pyatspi). VELTRANO_SHOTS=FOLDER keeps the
@@ -85,7 +90,12 @@ class Window:
         field = self.control("text", name)
         if self.desktop.wayland:
             return wait_for(lambda: focused(field) and selection(field) == (0, len(expected)), seconds=10)
-        return wait_for(lambda: self.copied() == expected, seconds=10, step=0.3)
+        self.last_copy = None
+
+        def copied():
+            self.last_copy = self.copied()
+            return self.last_copy == expected
+        return wait_for(copied, seconds=10, step=0.3)
 
     def copied(self):
         self.desktop.key("ctrl+c")
@@ -210,6 +220,47 @@ def scaled(desktop, binary, bus):
         window.stop()
 
 
+class XwaylandOf:
+    """A compositor's X server as the desktop of a Window: the program there
+    through Qt's X platform, keys through XTEST."""
+
+    wayland = False
+
+    def __init__(self, compositor):
+        self.env = compositor.x_env
+
+    def program_env(self):
+        return dict(self.env)
+
+    def key(self, combination):
+        run("xdotool", "key", "--clearmodifiers", "--delay", "30", combination, env=self.env)
+        time.sleep(0.15)
+
+
+def through_xwayland(desktop, binary, bus):
+    """The program through the compositor's X server (QT_QPA_PLATFORM=xcb):
+    the frame at (200, 99), 367 x 173, the pay field's text selected (the
+    clipboard), Alt+F4 through the compositor's input (XTEST into Xwayland
+    never reaches the compositor's shortcuts)."""
+    tag = desktop.tag + ", xcb on Xwayland"
+    window = Window(XwaylandOf(desktop), binary, bus)
+    try:
+        if not check(window.controls is not None, f"[{tag}] the window's controls appear on the accessibility bus"):
+            return
+        # The program fits the frame once the window manager has framed it.
+        wait_for(lambda: window.x_frame()[0] == FRAME, seconds=10)
+        frame, _ = window.x_frame()
+        print(f"[{tag}] frame:", frame)
+        check(frame == FRAME, f"[{tag}] frame at (200, 99), 367 x 173: {frame}")
+        active = wait_for(lambda: run("xdotool", "getactivewindow", env=desktop.x_env) == window.xid, seconds=10)
+        check(window.has_keyboard("Gehalt", "660.625"), f"[{tag}] the pay field has the keyboard, 660.625 selected: "
+                                                        f"copied {window.last_copy!r}, window active: {bool(active)}")
+        window.desktop = desktop  # Alt+F4 through the compositor
+        check(window.close() == 0, f"[{tag}] Alt+F4 closes it, exit code 0")
+    finally:
+        window.stop()
+
+
 def main():
     which, binary = sys.argv[1], os.path.abspath(sys.argv[2])
     if which.startswith("kwin"):
@@ -218,18 +269,22 @@ def main():
         pieces = kwin.KWIN_WAYLAND_PIECES if wayland else kwin.KWIN_X11_PIECES
         files = kwin.KWIN_WAYLAND_FILES if wayland else kwin.KWIN_X11_FILES
         make = kwin.KWinWayland if wayland else kwin.KWinX11
+        first = {"xwayland": True} if wayland else {}
     else:
         import gnome
         pieces = gnome.GNOME_PIECES
         make = {"gnome-wayland": gnome.GnomeWayland, "gnome-x11": gnome.GnomeX11}[which]
         files = gnome.GNOME_FILES
+        first = {}
     absent = missing({**pieces, **X_PIECES, **BUS_PIECES}) + missing_pyatspi()
     absent += [(f"{path}: {what}", package) for path, (what, package) in files.items() if not os.path.exists(path)]
     if absent:
         return report_missing(absent)
     with AccessibilityBus() as bus:
-        with make(bus.env) as desktop:
+        with make(bus.env, **first) as desktop:
             session(desktop, binary, bus)
+            if getattr(desktop, "x_env", None):
+                through_xwayland(desktop, binary, bus)
             # GNOME scales its monitor in the running session; KWin's
             # virtual output takes its scale at start.
             if desktop.wayland and hasattr(desktop, "set_scale"):

@@ -260,12 +260,26 @@ def desktop_env(folders, bus_env, **extra):
     return env
 
 
+def png_pixels(path):
+    """(width, height, rows of RGB bytes) of a PNG file, decoded by
+    ImageMagick (read_png, in Python, takes seconds for a whole screen)."""
+    with open(path, "rb") as f:
+        head = f.read(24)
+    if head[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError(f"{path} is not a PNG")
+    width, height = struct.unpack(">II", head[16:24])
+    data = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], capture_output=True, check=True,
+                          timeout=60).stdout
+    stride = 3 * width
+    return width, height, [data[y * stride:(y + 1) * stride] for y in range(height)]
+
+
 def x_screenshot(env, folder):
     """(width, height, rows of RGB bytes) of an X server's root window."""
     path = os.path.join(folder, "root.png")
     subprocess.run(["import", "-window", "root", "-depth", "8", "PNG24:" + path], env=env, capture_output=True,
                    timeout=30)
-    shot = read_png(path)
+    shot = png_pixels(path)
     os.remove(path)
     return shot
 

@@ -22,14 +22,15 @@ import re
 import subprocess
 import time
 
-from desktops import PrivateFolders, desktop_env, gdbus, key_codes, read_png, x_screenshot
+from desktops import PrivateFolders, desktop_env, gdbus, key_codes, png_pixels, x_screenshot
 from xdisplay import VirtualDisplay, run, start_server, stop, wait_for
 
 GNOME_PIECES = {"gnome-shell": ("GNOME Shell", "gnome-shell"),
                 "gnome-screenshot": ("screenshots of the shell", "gnome-screenshot"),
                 "gdbus": ("calls on the session bus", "libglib2.0-bin"),
                 "dbus-update-activation-environment": ("the session bus's environment", "dbus-bin"),
-                "import": ("screenshots of an X server", "imagemagick")}
+                "import": ("screenshots of an X server", "imagemagick"),
+                "convert": ("screenshots decoded", "imagemagick")}
 GNOME_FILES = {}
 
 SETTINGS = """[org/gnome/desktop/background]
@@ -213,7 +214,7 @@ class GnomeWayland(GnomeSession):
     def screenshot(self):
         path = os.path.join(self.folders.root, f"shot-{time.monotonic_ns()}.png")
         subprocess.run(["gnome-screenshot", "-f", path], env=self.env, capture_output=True, timeout=30)
-        shot = read_png(path)
+        shot = png_pixels(path)
         os.remove(path)
         return shot
 

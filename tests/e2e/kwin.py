@@ -31,7 +31,8 @@ KWIN_WAYLAND = "/usr/bin/kwin_wayland"
 # What these sessions need, as xdisplay.X_PIECES.
 KWIN_WAYLAND_PIECES = {KWIN_WAYLAND: ("KWin on Wayland", "kwin-wayland"),
                        "gdbus": ("calls on the session bus", "libglib2.0-bin")}
-KWIN_X11_PIECES = {"kwin_x11": ("KWin on X", "kwin-x11"),
+KWIN_X11_PIECES = {"kwin_x11": ("KWin on X", "kwin-x11"), "import": ("screenshots of an X server", "imagemagick"),
+                   "convert": ("screenshots decoded", "imagemagick"),
                    "dbus-update-activation-environment": ("the session bus's environment", "dbus-bin"),
                    "gdbus": ("calls on the session bus", "libglib2.0-bin")}
 # Files (not programs) they need, likewise.
@@ -182,14 +183,17 @@ class KWinSession:
 
 class KWinWayland(KWinSession):
     """kwin_wayland --virtual: one output of the size in logical pixels at the
-    scale, a black screen (no Plasma shell), no lock screen. `env` is for
-    clients: WAYLAND_DISPLAY and the session's folders and bus, no DISPLAY."""
+    scale, a black screen (no Plasma shell), no lock screen; with xwayland,
+    also KWin's X server (Xwayland) on a display reserved here. `env` is for
+    clients: WAYLAND_DISPLAY and the session's folders and bus, no DISPLAY;
+    `x_env` for the program through Xwayland (DISPLAY, QT_QPA_PLATFORM=xcb)."""
 
     wayland = True
 
-    def __init__(self, bus_env, scale=1, size=(1024, 768)):
-        self.bus_env, self.scale, self.size = bus_env, scale, size
-        self.proc = self.keys = None
+    def __init__(self, bus_env, scale=1, size=(1024, 768), xwayland=False):
+        self.bus_env, self.scale, self.size, self.xwayland = bus_env, scale, size, xwayland
+        self.proc = self.keys = self.x_display = None
+        self.x_sockets = []
         self.tag = f"KWin on Wayland, scale {scale}"
 
     @staticmethod
@@ -217,21 +221,63 @@ class KWinWayland(KWinSession):
                         LIBGL_ALWAYS_SOFTWARE="1")
         kwin_env.pop("WAYLAND_DISPLAY")
         kwin_env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)
+        command = [binary, "--virtual", "--width", str(self.size[0]), "--height", str(self.size[1]),
+                   "--scale", str(self.scale), "--socket", "wayland-veltrano", "--no-lockscreen"]
+        if self.xwayland:
+            command += ["--xwayland", "--xwayland-display", self.reserve_x_display()]
+            for sock in self.x_sockets:
+                command += ["--xwayland-fd", str(sock.fileno())]
         with open(self.log_path, "w") as log:
-            self.proc = subprocess.Popen(
-                [binary, "--virtual", "--width", str(self.size[0]), "--height", str(self.size[1]),
-                 "--scale", str(self.scale), "--socket", "wayland-veltrano", "--no-lockscreen"],
-                env=kwin_env, stdout=log, stderr=subprocess.STDOUT)
+            self.proc = subprocess.Popen(command, env=kwin_env, stdout=log, stderr=subprocess.STDOUT,
+                                         pass_fds=[sock.fileno() for sock in self.x_sockets])
         socket_path = os.path.join(self.folders.runtime, "wayland-veltrano")
         if not wait_for(lambda: os.path.exists(socket_path) or self.proc.poll() is not None, 60) \
                 or self.proc.poll() is not None or not self.wait_for_bus_name("org.kde.KWin"):
             raise RuntimeError("kwin_wayland did not start: " + self.log()[-2000:])
         self.keys = FakeInput(self.env)
 
+    def reserve_x_display(self):
+        """A free X display for KWin's Xwayland, taken as X servers take one
+        (a lock file made exclusively, from :70 on) with its listening
+        sockets, which KWin hands to Xwayland: KWin's own choice would be the
+        first free display, which other tests' servers may be taking."""
+        number = 70
+        while True:
+            lock = f"/tmp/.X{number}-lock"
+            try:
+                fd = os.open(lock, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o444)
+            except FileExistsError:
+                number += 1
+                continue
+            if os.path.exists(f"/tmp/.X11-unix/X{number}"):  # a server without its lock file
+                os.close(fd)
+                os.remove(lock)
+                number += 1
+                continue
+            os.write(fd, b"%10d\n" % os.getpid())
+            os.close(fd)
+            break
+        self.x_display = f":{number}"
+        os.makedirs("/tmp/.X11-unix", mode=0o1777, exist_ok=True)
+        for address in (f"/tmp/.X11-unix/X{number}", f"\0/tmp/.X11-unix/X{number}"):  # path, abstract
+            sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+            sock.bind(address)
+            sock.listen(64)
+            self.x_sockets.append(sock)
+        self.x_env = dict(self.env, DISPLAY=self.x_display, QT_QPA_PLATFORM="xcb")
+        return self.x_display
+
     def __exit__(self, *exc):
         if self.keys:
             self.keys.close()
         stop(self.proc)
+        for sock in self.x_sockets:
+            sock.close()
+        if self.x_display:
+            number = self.x_display[1:]
+            for path in (f"/tmp/.X11-unix/X{number}", f"/tmp/.X{number}-lock"):
+                if os.path.exists(path):
+                    os.remove(path)
         self.folders.remove()
 
     def key(self, combination):
