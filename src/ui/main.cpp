@@ -1,11 +1,13 @@
 // Veltrano: the program body.
 #include "U_io.h"
 #include "platform/qt/application.h"
+#include "platform/qt/closekey.h"
 
 int main(int argc, char* argv[]) {
     platform::Application app(argc, argv);
     TForm1 form;  // runs FormCreate before the window is shown
     Form1 = &form;
+    platform::closeOnAltF4(&form);  // where the window manager's grab misses the key
     form.show();
     return app.exec();
 }
