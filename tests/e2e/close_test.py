@@ -1,0 +1,176 @@
+#!/usr/bin/env python3
+"""Alt+F4 closes the real Veltrano at once while assistive technology is
+attached: the window goes and the program ends with exit code 0 within
+CLOSE_SECONDS of the key (it takes a few hundredths of a second; the deadline
+only tells a hang from a close).
+
+A window manager closes the window on Alt+F4 through a key grab of its own,
+and drops and renews its grabs whenever the X keyboard map changes. A key
+that comes in between reaches the program as a plain key, and then only the
+program can close itself. The map changes when Orca starts and when it ends
+(it rewrites the map with xkbcomp for its modifier keys), and on a new X
+server with the first key that comes through XTEST (the keyboard that sends
+switches). So the closes here are:
+
+  - under Orca, ROUNDS programs one after another, each on a new display
+    and read by Orca ("660.625 selected.") before Alt+F4: Alt+F4 the first
+    key there; after Tab (a key that Orca reads and the toolkit holds until
+    Orca has seen it); while the keyboard map is being rewritten as Orca
+    rewrites it; and with no window manager, where no grab takes the key;
+  - Orca ending just before Alt+F4;
+  - an AT-SPI client (pyatspi, here) that has read the window's controls, no
+    screen reader, on a new display each time, Alt+F4 the first key there.
+
+A close that fails says which part failed: the window stayed (the program
+never took the close) or the window went and the process stayed (stuck on
+the way out; the main thread's stack follows, when gdb is there).
+
+Usage: close_test.py PATH_TO_VELTRANO  (with Debian's python3, for pyatspi)
+
+Orca runs one instance per user: while another one runs, the test waits.
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+from accessibility_bus import BUS_PIECES, AccessibilityBus, missing_pyatspi, window_controls
+from desktops import BareProgram
+from orca_test import SPEECH_MODULE, Orca, SpeechServer
+from xdisplay import X_PIECES, Checks, Program, VirtualDisplay, missing, report_missing, run, stop
+
+CLOSE_SECONDS = 2
+ROUNDS = 20  # five of each kind below
+CLIENT_ROUNDS = 5
+
+
+def rewriting_keyboard_map(program):
+    """Reads the X keyboard map and starts writing it back, as Orca does, so
+    that the keys that follow come while the window manager renews its
+    grabs; the writer, to be collected."""
+    env = program.env
+    keymap = subprocess.run(["xkbcomp", env["DISPLAY"], "-"], env=env, capture_output=True,
+                            check=True, timeout=10).stdout
+    writer = subprocess.Popen(["xkbcomp", "-w0", "-", env["DISPLAY"]], stdin=subprocess.PIPE, env=env,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    writer.stdin.write(keymap)
+    writer.stdin.close()
+    return writer
+
+
+def press(program, *keys):
+    run("xdotool", "key", "--clearmodifiers", "--delay", "30", *keys, env=program.env)
+
+
+def main_thread_stack(pid):
+    """The main thread's frames, or why there are none."""
+    if not shutil.which("gdb"):
+        return "(no gdb for its stack)"
+    out = subprocess.run(["gdb", "-batch", "-ex", "thread 1", "-ex", "bt", "-p", str(pid)],
+                         capture_output=True, text=True, timeout=60).stdout
+    return "\n".join(l for l in out.splitlines() if l.startswith("#")) or "(gdb read no stack)"
+
+
+def close(check, program, what, times):
+    """Alt+F4; checks that the program ends at once with exit code 0 and
+    records how long it took."""
+    press(program, "alt+F4")
+    start = time.time()
+    try:
+        code = program.proc.wait(timeout=CLOSE_SECONDS)
+    except subprocess.TimeoutExpired:
+        shown = program.window in run("xdotool", "search", "--onlyvisible", "--name", "^Veltrano$",
+                                      env=program.env).split()
+        if shown:
+            check(False, f"{what}: Alt+F4 left the window open: the program never took the close")
+        else:
+            check(False, f"{what}: the window went, but the program did not end within {CLOSE_SECONDS} s; "
+                         f"its main thread:\n{main_thread_stack(program.proc.pid)}")
+        stop(program.proc)
+        return
+    times.append(time.time() - start)
+    check(code == 0, f"{what}: exit code 0, got {code}")
+
+
+def under_orca(check, binary, speech, folder):
+    """Orca runs on a display of its own and reads each program over the
+    bus; each program runs on a new display."""
+    times = []
+    kinds = [("Alt+F4 the first key", True, lambda p: None),
+             ("after Tab", True, lambda p: press(p, "Tab")),
+             ("keyboard map being rewritten", True, rewriting_keyboard_map),
+             ("no window manager", False, lambda p: None)]
+    with VirtualDisplay() as home, Orca(home.env, speech, os.path.join(folder, "orca")) as orca:
+        for round in range(ROUNDS):
+            kind, window_manager, before = kinds[round % len(kinds)]
+            what = f"[Orca, round {round + 1}, {kind}]"
+            with VirtualDisplay(window_manager=window_manager) as display:
+                since = orca.mark()
+                program = (Program if window_manager else BareProgram)(display, binary)
+                check(orca.wait_to_say(lambda said: said == "660.625 selected.", since) is not None,
+                      f"{what} Orca reads the pay field: {orca.spoken(since)}")
+                writer = before(program)
+                close(check, program, what, times)
+                if writer:
+                    writer.wait(timeout=10)
+    return times
+
+
+def orca_ending(check, binary, speech, folder):
+    times = []
+    with VirtualDisplay() as display:
+        for round in range(2):
+            orca = Orca(display.env, speech, os.path.join(folder, f"orca-ending-{round}"))
+            with orca:
+                since = orca.mark()
+                program = Program(display, binary)
+                check(orca.wait_to_say(lambda said: said == "660.625 selected.", since) is not None,
+                      f"[Orca ending {round + 1}] Orca reads the pay field: {orca.spoken(since)}")
+            close(check, program, f"[Orca ending {round + 1}] just after Orca ended", times)
+    return times
+
+
+def client_attached(check, binary, bus):
+    times = []
+    for round in range(CLIENT_ROUNDS):
+        what = f"[AT-SPI client, round {round + 1}]"
+        with VirtualDisplay() as display:
+            program = Program(display, binary, extra_env=bus.env)
+            check(window_controls(program.proc.pid) is not None, f"{what} the client reads the window's controls")
+            close(check, program, what, times)
+    return times
+
+
+def main():
+    absent = missing({**X_PIECES, **BUS_PIECES, "orca": ("the screen reader", "orca"),
+                      "speech-dispatcher": ("Orca's speech server", "speech-dispatcher"),
+                      SPEECH_MODULE: ("the silent speech module", "speech-dispatcher"),
+                      "pgrep": ("other Orca instances", "procps"),
+                      "xkbcomp": ("rewriting the keyboard map, as Orca does", "x11-xkb-utils")}) + missing_pyatspi()
+    if absent:
+        return report_missing(absent)
+
+    binary = os.path.abspath(sys.argv[1])
+    check = Checks()
+    folder = tempfile.mkdtemp(prefix="veltrano-close-")
+    with AccessibilityBus() as bus, SpeechServer(os.path.join(folder, "speech")) as speech:
+        for name, case in (("under Orca", lambda: under_orca(check, binary, speech, folder)),
+                           ("Orca ending", lambda: orca_ending(check, binary, speech, folder)),
+                           ("AT-SPI client", lambda: client_attached(check, binary, bus))):
+            try:
+                times = case()
+                if times:
+                    print(f"{name}: {len(times)} closes, longest {max(times):.3f} s", flush=True)
+            except (RuntimeError, subprocess.TimeoutExpired, subprocess.CalledProcessError, IndexError) as e:
+                check(False, f"[{name}] {e}")
+    if check.failed:
+        print("Orca's logs are in", folder)
+    else:
+        shutil.rmtree(folder, ignore_errors=True)
+    return check.summary()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
