@@ -75,11 +75,11 @@ def main_thread_stack(pid):
 
 def close(check, program, what, times):
     """Alt+F4; checks that the program ends at once with exit code 0 and
-    records how long it took."""
-    press(program, "alt+F4")
+    records how long it took from the key's start."""
     start = time.time()
+    press(program, "alt+F4")
     try:
-        code = program.proc.wait(timeout=CLOSE_SECONDS)
+        code = program.proc.wait(timeout=max(0, start + CLOSE_SECONDS - time.time()))
     except subprocess.TimeoutExpired:
         shown = program.window in run("xdotool", "search", "--onlyvisible", "--name", "^Veltrano$",
                                       env=program.env).split()
