@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Alt+F4 closes the real Veltrano at once while assistive technology is
 attached: the window goes and the program ends with exit code 0 within
-CLOSE_SECONDS of the key (it takes a few hundredths of a second; the deadline
-only tells a hang from a close).
+CLOSE_SECONDS of the key (it takes a few tenths of a second at most; the
+deadline only tells a hang from a close).
 
 A window manager closes the window on Alt+F4 through a key grab of its own,
 and drops and renews its grabs whenever the X keyboard map changes. A key
@@ -10,13 +10,17 @@ that comes in between reaches the program as a plain key, and then only the
 program can close itself. The map changes when Orca starts and when it ends
 (it rewrites the map with xkbcomp for its modifier keys), and on a new X
 server with the first key that comes through XTEST (the keyboard that sends
-switches). So the closes here are:
+switches). And while a screen reader listens, the toolkit holds each key
+until the screen reader has answered for it: the Alt of Alt+F4 may still be
+held when the window closes (under AddressSanitizer, a held key lost at the
+exit fails the exit code). So the closes here are:
 
   - under Orca, ROUNDS programs one after another, each on a new display
     and read by Orca ("660.625 selected.") before Alt+F4: Alt+F4 the first
-    key there; after Tab (a key that Orca reads and the toolkit holds until
-    Orca has seen it); while the keyboard map is being rewritten as Orca
-    rewrites it; and with no window manager, where no grab takes the key;
+    key there; after Tab (a key that Orca reads); while the keyboard map is
+    being rewritten as Orca rewrites it; while Orca is too busy to answer
+    (stopped until the close is over); and with no window manager, where no
+    grab takes the key;
   - Orca ending just before Alt+F4;
   - an AT-SPI client (pyatspi, here) that has read the window's controls, no
     screen reader, on a new display each time, Alt+F4 the first key there.
@@ -31,6 +35,7 @@ Orca runs one instance per user: while another one runs, the test waits.
 """
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -42,14 +47,14 @@ from orca_test import SPEECH_MODULE, Orca, SpeechServer
 from xdisplay import X_PIECES, Checks, Program, VirtualDisplay, missing, report_missing, run, stop
 
 CLOSE_SECONDS = 2
-ROUNDS = 20  # five of each kind below
+ROUNDS = 20  # four of each kind below
 CLIENT_ROUNDS = 5
 
 
 def rewriting_keyboard_map(program):
     """Reads the X keyboard map and starts writing it back, as Orca does, so
     that the keys that follow come while the window manager renews its
-    grabs; the writer, to be collected."""
+    grabs; what collects the writer."""
     env = program.env
     keymap = subprocess.run(["xkbcomp", env["DISPLAY"], "-"], env=env, capture_output=True,
                             check=True, timeout=10).stdout
@@ -57,7 +62,15 @@ def rewriting_keyboard_map(program):
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     writer.stdin.write(keymap)
     writer.stdin.close()
-    return writer
+    return lambda: writer.wait(timeout=10)
+
+
+def orca_busy(orca):
+    """Stops Orca until the close is over, as a screen reader busy elsewhere
+    answers late: the toolkit still holds the Alt of Alt+F4 for it when the
+    program closes. What lets Orca go on."""
+    os.kill(orca.proc.pid, signal.SIGSTOP)
+    return lambda: os.kill(orca.proc.pid, signal.SIGCONT)
 
 
 def press(program, *keys):
@@ -91,18 +104,19 @@ def close(check, program, what, times):
         stop(program.proc)
         return
     times.append(time.time() - start)
-    check(code == 0, f"{what}: exit code 0, got {code}")
+    check(code == 0, f"{what}: exit code 0, got {code} (a sanitizer's report, if any, is above)")
 
 
 def under_orca(check, binary, speech, folder):
     """Orca runs on a display of its own and reads each program over the
     bus; each program runs on a new display."""
     times = []
-    kinds = [("Alt+F4 the first key", True, lambda p: None),
-             ("after Tab", True, lambda p: press(p, "Tab")),
-             ("keyboard map being rewritten", True, rewriting_keyboard_map),
-             ("no window manager", False, lambda p: None)]
     with VirtualDisplay() as home, Orca(home.env, speech, os.path.join(folder, "orca")) as orca:
+        kinds = [("Alt+F4 the first key", True, lambda p: None),
+                 ("after Tab", True, lambda p: press(p, "Tab")),
+                 ("keyboard map being rewritten", True, rewriting_keyboard_map),
+                 ("Orca busy", True, lambda p: orca_busy(orca)),
+                 ("no window manager", False, lambda p: None)]
         for round in range(ROUNDS):
             kind, window_manager, before = kinds[round % len(kinds)]
             what = f"[Orca, round {round + 1}, {kind}]"
@@ -111,10 +125,12 @@ def under_orca(check, binary, speech, folder):
                 program = (Program if window_manager else BareProgram)(display, binary)
                 check(orca.wait_to_say(lambda said: said == "660.625 selected.", since) is not None,
                       f"{what} Orca reads the pay field: {orca.spoken(since)}")
-                writer = before(program)
-                close(check, program, what, times)
-                if writer:
-                    writer.wait(timeout=10)
+                after = before(program)
+                try:
+                    close(check, program, what, times)
+                finally:
+                    if after:
+                        after()
     return times
 
 
