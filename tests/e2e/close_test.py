@@ -101,7 +101,6 @@ def close(check, program, what, times):
         else:
             check(False, f"{what}: the window went, but the program did not end within {CLOSE_SECONDS} s; "
                          f"its main thread:\n{main_thread_stack(program.proc.pid)}")
-        stop(program.proc)
         return
     times.append(time.time() - start)
     check(code == 0, f"{what}: exit code 0, got {code} (a sanitizer's report, if any, is above)")
@@ -117,45 +116,54 @@ def under_orca(check, binary, speech, folder):
                  ("keyboard map being rewritten", True, rewriting_keyboard_map),
                  ("Orca busy", True, lambda p: orca_busy(orca)),
                  ("no window manager", False, lambda p: None)]
-        for round in range(ROUNDS):
-            kind, window_manager, before = kinds[round % len(kinds)]
-            what = f"[Orca, round {round + 1}, {kind}]"
+        for n in range(ROUNDS):
+            kind, window_manager, before = kinds[n % len(kinds)]
+            what = f"[Orca, round {n + 1}, {kind}]"
             with VirtualDisplay(window_manager=window_manager) as display:
                 since = orca.mark()
                 program = (Program if window_manager else BareProgram)(display, binary)
-                check(orca.wait_to_say(lambda said: said == "660.625 selected.", since) is not None,
-                      f"{what} Orca reads the pay field: {orca.spoken(since)}")
-                after = before(program)
+                after = None
                 try:
+                    check(orca.wait_to_say(lambda said: said == "660.625 selected.", since) is not None,
+                          f"{what} Orca reads the pay field: {orca.spoken(since)}")
+                    after = before(program)
                     close(check, program, what, times)
                 finally:
                     if after:
                         after()
+                    stop(program.proc)
     return times
 
 
 def orca_ending(check, binary, speech, folder):
     times = []
     with VirtualDisplay() as display:
-        for round in range(2):
-            orca = Orca(display.env, speech, os.path.join(folder, f"orca-ending-{round}"))
-            with orca:
+        for n in range(2):
+            what = f"[Orca ending {n + 1}]"
+            with Orca(display.env, speech, os.path.join(folder, f"orca-ending-{n}")) as orca:
                 since = orca.mark()
                 program = Program(display, binary)
                 check(orca.wait_to_say(lambda said: said == "660.625 selected.", since) is not None,
-                      f"[Orca ending {round + 1}] Orca reads the pay field: {orca.spoken(since)}")
-            close(check, program, f"[Orca ending {round + 1}] just after Orca ended", times)
+                      f"{what} Orca reads the pay field: {orca.spoken(since)}")
+            try:
+                close(check, program, f"{what} just after Orca ended", times)
+            finally:
+                stop(program.proc)
     return times
 
 
 def client_attached(check, binary, bus):
     times = []
-    for round in range(CLIENT_ROUNDS):
-        what = f"[AT-SPI client, round {round + 1}]"
+    for n in range(CLIENT_ROUNDS):
+        what = f"[AT-SPI client, round {n + 1}]"
         with VirtualDisplay() as display:
             program = Program(display, binary, extra_env=bus.env)
-            check(window_controls(program.proc.pid) is not None, f"{what} the client reads the window's controls")
-            close(check, program, what, times)
+            try:
+                check(window_controls(program.proc.pid) is not None,
+                      f"{what} the client reads the window's controls")
+                close(check, program, what, times)
+            finally:
+                stop(program.proc)
     return times
 
 
