@@ -127,4 +127,15 @@ Application::Application(int& argc, char** argv) : QApplication(argc, startArgum
     applicationTitle();
 }
 
+int Application::exec() {
+    const int code = QApplication::exec();
+    static_cast<Application*>(instance())->heldKeys_.giveBack();
+    return code;
+}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+    return heldKeys_.deliver(receiver, event,
+                             [&] { return QApplication::notify(receiver, event); });
+}
+
 }  // namespace platform

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QString>
 
+#include "platform/qt/heldkeys.h"
+
 namespace platform {
 
 // The title rule: the file name without its directory, cut at its first dot,
@@ -22,6 +24,15 @@ QString applicationTitle();
 class Application : public QApplication {
   public:
     Application(int& argc, char** argv);
+
+    // The event loop; after it, the keys still held for a screen reader are
+    // given back before the toolkit is torn down (heldkeys.h).
+    static int exec();
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+  private:
+    HeldKeys heldKeys_;
 };
 
 }  // namespace platform
