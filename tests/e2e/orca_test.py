@@ -40,6 +40,7 @@ SPEECH = re.compile(r"SPEECH OUTPUT: '(.*?)'\s*(?:\{|\[\{|voice=|$)|SAY ALL: \[[
 # and how long a step may take at most.
 QUIET_SECONDS = 1.5
 STEP_SECONDS = 20
+CLOSE_SECONDS = 10
 
 
 class SpeechServer:
@@ -209,15 +210,12 @@ class Session:
             self.program.proc.wait()
 
     def close(self):
-        """Orca ends first: while it listens, the toolkit holds each key
-        event until Orca has seen it, and alt+F4 would end the program with
-        one still held. Then the program closes; its exit code."""
+        """Alt+F4 while Orca still reads the window, as a blind user closes
+        it; the program's exit code once it has ended (within
+        CLOSE_SECONDS; close_test.py holds it to 2 s). Then Orca ends."""
+        code = self.program.close(seconds=CLOSE_SECONDS)
         self.orca.__exit__()
-        # On the way out the toolkit's accessibility bridge talks to the
-        # accessibility registry, which may still be taking Orca's leave; a
-        # D-Bus call waits up to 25 s for its reply, so the program is given
-        # longer than that to end.
-        return self.program.close(seconds=40)
+        return code
 
     def press(self, *keys):
         """Sends the keys; returns the mark of what Orca says after them."""
