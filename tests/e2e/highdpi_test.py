@@ -29,7 +29,7 @@ import sys
 
 from accessibility_bus import (BUS_PIECES, AccessibilityBus, character_extents, descendants, extents, missing_pyatspi,
                                showing, text, window_controls)
-from xdisplay import X_PIECES, Checks, Program, VirtualDisplay, missing, report_missing, stop
+from xdisplay import X_PIECES, Checks, Program, VirtualDisplay, inside, missing, report_missing, stop
 
 ROWS = [  # (Xft.dpi, Qt's scaling on)
     (96, True),
@@ -62,11 +62,6 @@ def scaled(bounds, measured):
 
 def relative(rect, origin):
     return (rect[0] - origin[0], rect[1] - origin[1], rect[2], rect[3])
-
-
-def inside(rect, area):
-    return (rect[0] >= area[0] and rect[1] >= area[1]
-            and rect[0] + rect[2] <= area[0] + area[2] and rect[1] + rect[3] <= area[1] + area[3])
 
 
 def overlap(a, b):
