@@ -24,7 +24,7 @@ import tempfile
 
 from accessibility_bus import BUS_PIECES, AccessibilityBus, descendants, extents, missing_pyatspi, window_controls
 from desktops import read_png
-from xdisplay import X_PIECES, Checks, Program, VirtualDisplay, inside, missing, report_missing, stop
+from xdisplay import DPI_PIECES, X_PIECES, Checks, Program, VirtualDisplay, inside, missing, report_missing
 
 DPIS = [96, 120, 144, 192]
 WINDOW = ("frame", "Veltrano")
@@ -67,10 +67,8 @@ def drive(bus, binary, dpi, at96, folder):
     import pyatspi
     tag = f"[{dpi} dpi]"
     ratio = dpi / 96
-    with VirtualDisplay(size=(1600, 1200)) as display:
-        subprocess.run(["xrdb", "-merge"], input=f"Xft.dpi: {dpi}\n", text=True, env=display.env, check=True)
-        program = Program(display, binary, extra_env=bus.env)
-        try:
+    with VirtualDisplay(size=(1600, 1200), dpi=dpi) as display:
+        with Program(display, binary, extra_env=bus.env) as program:
             controls = window_controls(program.proc.pid)
             if not check(controls is not None, f"{tag} the controls appear on the accessibility bus"):
                 return None
@@ -108,13 +106,11 @@ def drive(bus, binary, dpi, at96, folder):
                 found = hit and (hit.getRoleName(), hit.name)
                 check(found == key, f"{tag} at the centre of {key} the window answers {found}")
             check(program.close() == 0, f"{tag} closes with alt+F4 and exit code 0")
-        finally:
-            stop(program.proc)
         return layout
 
 
 def main():
-    absent = missing({**X_PIECES, **BUS_PIECES, "xrdb": ("the desktop's dpi", "x11-xserver-utils"),
+    absent = missing({**X_PIECES, **BUS_PIECES, **DPI_PIECES,
                       "import": ("screenshots", "imagemagick")}) + missing_pyatspi()
     if absent:
         return report_missing(absent)

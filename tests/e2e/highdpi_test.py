@@ -24,12 +24,11 @@ In every case the first pay, 660.625, is selected in Edit1 at start.
 Usage: highdpi_test.py PATH_TO_VELTRANO  (with Debian's python3, for pyatspi)
 """
 import os
-import subprocess
 import sys
 
 from accessibility_bus import (BUS_PIECES, AccessibilityBus, character_extents, descendants, extents, missing_pyatspi,
                                showing, text, window_controls)
-from xdisplay import X_PIECES, Checks, Program, VirtualDisplay, inside, missing, report_missing, stop
+from xdisplay import DPI_PIECES, X_PIECES, Checks, Program, VirtualDisplay, inside, missing, report_missing
 
 ROWS = [  # (Xft.dpi, Qt's scaling on)
     (96, True),
@@ -85,11 +84,9 @@ def measured_height(layout):
 
 def drive(bus, binary, dpi, scaling, at96):
     tag = f"[{dpi} dpi, Qt scaling {'on' if scaling else 'off'}]"
-    with VirtualDisplay(size=(1600, 1200)) as display:
-        subprocess.run(["xrdb", "-merge"], input=f"Xft.dpi: {dpi}\n", text=True, env=display.env, check=True)
+    with VirtualDisplay(size=(1600, 1200), dpi=dpi) as display:
         extra = dict(bus.env, **({} if scaling else {"QT_ENABLE_HIGHDPI_SCALING": "0"}))
-        program = Program(display, binary, extra_env=extra)
-        try:
+        with Program(display, binary, extra_env=extra) as program:
             controls = window_controls(program.proc.pid)
             if not check(controls is not None, f"{tag} the controls appear on the accessibility bus"):
                 return None
@@ -133,13 +130,11 @@ def drive(bus, binary, dpi, scaling, at96):
                       f"{tag} the focused Edit1 {e} is scrolled into view in {viewport}")
             check(program.wait_for_copy("660.625") == "660.625", f"{tag} at start Edit1 has 660.625 selected")
             check(program.close() == 0, f"{tag} closes with alt+F4 and exit code 0")
-        finally:
-            stop(program.proc)
         return layout
 
 
 def main():
-    absent = missing({**X_PIECES, **BUS_PIECES, "xrdb": ("the desktop's dpi", "x11-xserver-utils")}) + missing_pyatspi()
+    absent = missing({**X_PIECES, **BUS_PIECES, **DPI_PIECES}) + missing_pyatspi()
     if absent:
         return report_missing(absent)
     binary = os.path.abspath(sys.argv[1])

@@ -27,6 +27,8 @@ import time
 X_PIECES = {"Xvfb": ("the virtual X server", "xvfb"), "openbox": ("the window manager", "openbox"),
             "xdotool": ("keyboard and mouse", "xdotool"), "xclip": ("the clipboard", "xclip"),
             "xprop": ("window properties", "x11-utils"), "xwininfo": ("window geometry", "x11-utils")}
+# What a VirtualDisplay with a dpi of its own needs, likewise.
+DPI_PIECES = {"xrdb": ("the desktop's dpi", "x11-xserver-utils")}
 
 
 class Checks:
@@ -177,7 +179,8 @@ def inside(rect, area, tolerance=0):
 class VirtualDisplay:
     """A virtual X server on a free display, with a window manager (openbox)
     unless window_manager is False, a screen of size (width, height) pixels,
-    and a private runtime folder. env is the
+    the resolution dpi, if given, set as desktops set it (Xft.dpi, through
+    xrdb), and a private runtime folder. env is the
     environment for programs on it: DISPLAY, XDG_RUNTIME_DIR, no
     WAYLAND_DISPLAY. On leaving, the window manager and the server are
     stopped by their process ids and the runtime folder is removed.
@@ -185,8 +188,12 @@ class VirtualDisplay:
     Raises RuntimeError with the server's own message when it does not start.
     """
 
-    def __init__(self, window_manager=True, size=(1024, 768)):
-        self.window_manager, self.size = window_manager, size
+    def __init__(self, window_manager=True, size=(1024, 768), dpi=None):
+        if dpi and not window_manager:
+            # With no client left (xrdb ends at once), the X server resets,
+            # and the resolution with it.
+            raise ValueError("a VirtualDisplay with a dpi needs its window manager")
+        self.window_manager, self.size, self.dpi = window_manager, size, dpi
         self.xvfb = self.wm = None
         self.runtime_dir = None
         self.display = self.env = None
@@ -212,6 +219,9 @@ class VirtualDisplay:
         self.env.pop("XDG_SESSION_TYPE", None)
         if self.window_manager:
             self.wm = start_window_manager(self.env)
+        if self.dpi:  # after openbox: its frame keeps the size it has at 96 dpi
+            subprocess.run(["xrdb", "-merge"], input=f"Xft.dpi: {self.dpi}\n", text=True, env=self.env, check=True,
+                           timeout=10)
 
     def __exit__(self, *exc):
         stop(self.wm, self.xvfb)
@@ -222,7 +232,8 @@ class VirtualDisplay:
 class Program:
     """The program on a display (under wrapper, if given), started once its
     window shows (within seconds; RuntimeError, as find_window, if not) and
-    has settled."""
+    has settled. As a context manager, it is stopped on leaving if it still
+    runs."""
 
     def __init__(self, display, binary, locale=None, wrapper=(), extra_env=None, seconds=120):
         self.env = dict(display.env)
@@ -234,6 +245,12 @@ class Program:
         self.proc = spawn([*wrapper, binary], env=self.env)
         self.window = find_window(self.env, self.proc, seconds)
         self.settle()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        stop(self.proc)
 
     def settle(self):
         """Waits until the window manager has activated the window."""
