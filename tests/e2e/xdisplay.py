@@ -219,7 +219,7 @@ class VirtualDisplay:
         self.env.pop("XDG_SESSION_TYPE", None)
         if self.window_manager:
             self.wm = start_window_manager(self.env)
-        if self.dpi:  # after openbox: its frame keeps the size it has at 96 dpi
+        if self.dpi:
             subprocess.run(["xrdb", "-merge"], input=f"Xft.dpi: {self.dpi}\n", text=True, env=self.env, check=True,
                            timeout=10)
 
