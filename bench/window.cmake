@@ -3,6 +3,7 @@ if(VELTRANO_BUILD_UI)
   find_package(benchmark REQUIRED)  # (Qt is found in the top CMakeLists.txt)
   add_executable(window_bench window_bench.cpp)
   target_link_libraries(window_bench PRIVATE veltrano_ui benchmark::benchmark)
+  target_include_directories(window_bench PRIVATE ${PROJECT_SOURCE_DIR}/tests)  # the sample states
 
   add_executable(bare_window bare_window.cpp)
   target_link_libraries(bare_window PRIVATE Qt6::Widgets)

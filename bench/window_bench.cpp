@@ -11,6 +11,7 @@
 #include <QPushButton>
 
 #include <chrono>
+#include <vector>
 
 #include "U_io.h"
 #include "bare_form.h"
@@ -19,6 +20,7 @@
 #include "platform/floattext.h"
 #include "platform/qt/edit.h"
 #include "platform/qt/regional.h"
+#include "support/sample_state_table.h"
 
 namespace {
 
@@ -28,6 +30,15 @@ Staff staffOf(std::size_t n) {
     Staff s;
     for (std::size_t i = 0; i < n; ++i) s.hire(makeWorker(rows[i % rows.size()]));
     return s;
+}
+
+// The field of each sample worker as a click shows it: the first rows of the
+// sample states, one per worker.
+std::vector<QString> shownTexts(const char* SampleState::*field) {
+    std::vector<QString> texts;
+    for (std::size_t i = 0; i < sampleStaffRows().size(); ++i)
+        texts.push_back(QString::fromUtf8(kSampleStates[i].*field));
+    return texts;
 }
 
 constexpr std::int64_t kClicks = 200'000;
@@ -46,11 +57,10 @@ void BM_BareSetTextRepaint(benchmark::State& state) {
     QLineEdit edit;
     edit.setGeometry(80, 56, 241, 24);
     edit.show();
-    const QString texts[] = {"660.625",          "1553", "659.950000000186", "687.950000000186",
-                             "1640.28999999911", "1911"};
+    const std::vector<QString> texts = shownTexts(&SampleState::pay);
     std::size_t i = 0;
     for (auto _ : state) {
-        edit.setText(texts[i++ % 6]);
+        edit.setText(texts[i++ % texts.size()]);
         edit.repaint();
     }
 }
@@ -65,13 +75,12 @@ void BM_BareTwoFieldsRepaint(benchmark::State& state) {
     pay->setGeometry(80, 56, 241, 24);
     name->setGeometry(80, 16, 241, 24);
     window.show();
-    const QString pays[] = {"660.625",          "1553", "659.950000000186", "687.950000000186",
-                            "1640.28999999911", "1911"};
-    const QString names[] = {"Pelvo", "Rusna", "Tivok", "Gumel", "Sorvi", "Nodka"};
+    const std::vector<QString> pays = shownTexts(&SampleState::pay);
+    const std::vector<QString> names = shownTexts(&SampleState::name);
     std::size_t i = 0;
     for (auto _ : state) {
-        name->setText(names[i % 6]);
-        pay->setText(pays[i++ % 6]);
+        name->setText(names[i % names.size()]);
+        pay->setText(pays[i++ % pays.size()]);
         pay->repaint();
     }
 }

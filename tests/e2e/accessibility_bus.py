@@ -15,7 +15,6 @@ import signal
 import subprocess
 import sys
 import tempfile
-import time
 
 from xdisplay import spawn, start_server, stop, wait_for
 
@@ -53,12 +52,13 @@ def _children():
 def _collect(pids, seconds):
     """Collects the children as they end; the ids of those still running
     after the time."""
-    deadline = time.time() + seconds
-    while True:
-        pids = {pid for pid in pids if not _ended(pid)}
-        if not pids or time.time() > deadline:
-            return pids
-        time.sleep(0.05)
+    running = set(pids)
+
+    def all_ended():
+        running.difference_update([pid for pid in running if _ended(pid)])
+        return not running
+    wait_for(all_ended, seconds, step=0.05)
+    return running
 
 
 def _ended(pid):
@@ -119,11 +119,8 @@ class AccessibilityBus:
         # dbus-daemon, its child, when it is told to end.
         self.launcher = spawn([LAUNCHER, "--launch-immediately", "--a11y=1"], death_signal=signal.SIGTERM, env=env,
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        deadline = time.time() + 30
-        while not _has_bus(env):
-            if time.time() > deadline or self.launcher.poll() is not None:
-                raise RuntimeError("the accessibility bus did not start (at-spi-bus-launcher)")
-            time.sleep(0.1)
+        if not wait_for(lambda: _has_bus(env), 30, process=self.launcher):
+            raise RuntimeError("the accessibility bus did not start (at-spi-bus-launcher)")
         os.environ.pop("AT_SPI_BUS_ADDRESS", None)
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = address  # where pyatspi, here, connects
 

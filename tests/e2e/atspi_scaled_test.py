@@ -24,7 +24,7 @@ import tempfile
 
 from accessibility_bus import BUS_PIECES, AccessibilityBus, descendants, extents, missing_pyatspi, window_controls
 from desktops import read_png
-from xdisplay import X_PIECES, Checks, Program, VirtualDisplay, missing, report_missing, run, stop
+from xdisplay import DPI_PIECES, X_PIECES, Checks, Program, VirtualDisplay, inside, missing, report_missing
 
 DPIS = [96, 120, 144, 192]
 WINDOW = ("frame", "Veltrano")
@@ -38,13 +38,6 @@ check = Checks()
 
 def near(a, b, tolerance=2):
     return all(abs(x - y) <= tolerance for x, y in zip(a, b))
-
-
-def x_geometry(program):
-    """(x, y, width, height) of the program's X window on the screen."""
-    info = dict(l.strip().split(":", 1) for l in run("xwininfo", "-id", program.window, env=program.env)
-                .splitlines() if ":" in l)
-    return tuple(int(info[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
 
 
 def screenshot(program, folder):
@@ -70,30 +63,22 @@ def drawn(rows, width, box, face):
     return (min(xs), min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1) if xs else None
 
 
-def inside(rect, area, tolerance=2):
-    return (rect[0] >= area[0] - tolerance and rect[1] >= area[1] - tolerance
-            and rect[0] + rect[2] <= area[0] + area[2] + tolerance
-            and rect[1] + rect[3] <= area[1] + area[3] + tolerance)
-
-
 def drive(bus, binary, dpi, at96, folder):
     import pyatspi
     tag = f"[{dpi} dpi]"
     ratio = dpi / 96
-    with VirtualDisplay(size=(1600, 1200)) as display:
-        subprocess.run(["xrdb", "-merge"], input=f"Xft.dpi: {dpi}\n", text=True, env=display.env, check=True)
-        program = Program(display, binary, extra_env=bus.env)
-        try:
+    with VirtualDisplay(size=(1600, 1200), dpi=dpi) as display:
+        with Program(display, binary, extra_env=bus.env) as program:
             controls = window_controls(program.proc.pid)
             if not check(controls is not None, f"{tag} the controls appear on the accessibility bus"):
                 return None
-            window = x_geometry(program)
+            window = program.geometry()
             frame = controls[WINDOW]
             reported = extents(frame)
             print(f"{tag} X window {window}, AT-SPI window {reported}")
             check(near(reported, window), f"{tag} the window's extents {reported} are its X window's {window}")
             fillers = [n for n in descendants(frame) if n.getRoleName() == "filler"]
-            check(fillers and all(inside(extents(n), window) for n in fillers),
+            check(fillers and all(inside(extents(n), window, tolerance=2) for n in fillers),
                   f"{tag} the client area's fillers lie on the window: {[extents(n) for n in fillers]}")
 
             width, rows = screenshot(program, folder)
@@ -110,7 +95,7 @@ def drive(bus, binary, dpi, at96, folder):
                     check(seen is not None and near(seen, local),
                           f"{tag} {key} is drawn where it is reported: {seen} vs {local} in the window")
                 else:
-                    check(seen is not None and inside(seen, local),
+                    check(seen is not None and inside(seen, local, tolerance=2),
                           f"{tag} {key}'s caption is drawn inside its box: {seen} vs {local} in the window")
                 if at96:
                     expected = tuple(round(v * ratio) for v in at96[key])
@@ -121,13 +106,11 @@ def drive(bus, binary, dpi, at96, folder):
                 found = hit and (hit.getRoleName(), hit.name)
                 check(found == key, f"{tag} at the centre of {key} the window answers {found}")
             check(program.close() == 0, f"{tag} closes with alt+F4 and exit code 0")
-        finally:
-            stop(program.proc)
         return layout
 
 
 def main():
-    absent = missing({**X_PIECES, **BUS_PIECES, "xrdb": ("the desktop's dpi", "x11-xserver-utils"),
+    absent = missing({**X_PIECES, **BUS_PIECES, **DPI_PIECES,
                       "import": ("screenshots", "imagemagick")}) + missing_pyatspi()
     if absent:
         return report_missing(absent)

@@ -22,8 +22,7 @@ check = Checks()
 
 
 def drive(display, binary, tag):
-    program = BareProgram(display, binary)
-    try:
+    with BareProgram(display, binary) as program:
         focused = program.wait_until(lambda: run("xdotool", "getwindowfocus", env=program.env) == program.window)
         check(focused, f"[{tag}] the X input focus is on the window at start")
         check(program.wait_for_copy("660.625") == "660.625",
@@ -34,9 +33,6 @@ def drive(display, binary, tag):
         check(program.wait_for_copy("1553") == "1553", f"[{tag}] Tab, Space press Löschen; Tab to Edit1: 1553")
         check(program.geometry() == (200, 99, 367, 173),
               f"[{tag}] window at (200, 99), 367 x 173: {program.geometry()}")
-    finally:
-        program.proc.terminate()
-        program.proc.wait(timeout=10)
 
 
 class Holder:

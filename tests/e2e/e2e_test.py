@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The real Veltrano binary on a virtual X server with a window manager,
-driven by keyboard and mouse as a person would.
+driven by keyboard and mouse as a person would, through the sample states
+(sample_states.py).
 
 Usage: e2e_test.py PATH_TO_VELTRANO
 
@@ -12,18 +13,8 @@ import os
 import sys
 import time
 
+from sample_states import STATES
 from xdisplay import Checks, Program, VirtualDisplay, run
-
-STATES = [
-    ("Pelvo", "660.625"),
-    ("Rusna", "1553"),
-    ("Tivok", "659.950000000186"),
-    ("Gumel", "687.950000000186"),
-    ("Sorvi", "1640.28999999911"),
-    ("Nodka", "1911"),
-    ("Kein weiterer Eintrag", "0 DM"),
-    ("Kein weiterer Eintrag", "0 DM"),  # further clicks change nothing
-]
 
 check = Checks()
 
@@ -34,15 +25,17 @@ def drive(display, binary, locale, separator, wrapper=()):
     check(program.frame() == (200, 99, 367, 173), f"{tag} frame at (200, 99), 367 x 173: {program.frame()}")
     check(run("xdotool", "getwindowname", program.window, env=program.env) == "Veltrano", f"{tag} title")
 
-    for k, (name, pay) in enumerate(STATES):
+    clicks = 0
+    for k, (row, at, name, pay) in enumerate(STATES):
         pay = pay.replace(".", separator)
+        state = f"{tag} {row} ({at} clicks)"
         if k > 0:
             program.key("Tab")  # from the button round to Edit1
         # The clipboard alternates between pay and name, so a stale copy never
         # reads as the expected text; waiting covers a slow machine.
-        check(program.wait_for_copy(pay) == pay, f"{tag} state {k + 1}: Edit1 selected and shows {pay!r}")
+        check(program.wait_for_copy(pay) == pay, f"{state}: Edit1 selected and shows {pay!r}")
         program.key("Tab")
-        check(program.wait_for_copy(name) == name, f"{tag} state {k + 1}: Edit2 selected and shows {name!r}")
+        check(program.wait_for_copy(name) == name, f"{state}: Edit2 selected and shows {name!r}")
         if k == 0:
             program.key("Return")  # Enter in an edit does not press the button
             program.key("shift+Tab")
@@ -50,11 +43,16 @@ def drive(display, binary, locale, separator, wrapper=()):
             program.key("Tab")
             check(program.wait_for_copy(name) == name, f"{tag} Enter in an edit leaves the name shown")
         program.key("Tab")
-        if k == 2:  # one click with the mouse on the button's centre
-            run("xdotool", "mousemove", "--window", program.window, "204", "112", "click", "1", env=program.env)
-            time.sleep(0.15)
-        else:
-            program.key("space" if k % 2 == 0 else "Return")
+        # On to the next state's clicks (one past the last), by turns with
+        # Space and Enter; the third click is the mouse's on the button's centre.
+        until = STATES[k + 1][1] if k + 1 < len(STATES) else at + 1
+        for press in range(clicks, until):
+            if press == 2:
+                run("xdotool", "mousemove", "--window", program.window, "204", "112", "click", "1", env=program.env)
+                time.sleep(0.15)
+            else:
+                program.key("space" if press % 2 == 0 else "Return")
+        clicks = until
 
     check(program.close() == 0, f"{tag} closes with alt+F4 and exit code 0")
 

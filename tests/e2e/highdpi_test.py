@@ -24,12 +24,11 @@ In every case the first pay, 660.625, is selected in Edit1 at start.
 Usage: highdpi_test.py PATH_TO_VELTRANO  (with Debian's python3, for pyatspi)
 """
 import os
-import subprocess
 import sys
 
 from accessibility_bus import (BUS_PIECES, AccessibilityBus, character_extents, descendants, extents, missing_pyatspi,
                                showing, text, window_controls)
-from xdisplay import X_PIECES, Checks, Program, VirtualDisplay, missing, report_missing, stop
+from xdisplay import DPI_PIECES, X_PIECES, Checks, Program, VirtualDisplay, inside, missing, report_missing
 
 ROWS = [  # (Xft.dpi, Qt's scaling on)
     (96, True),
@@ -64,11 +63,6 @@ def relative(rect, origin):
     return (rect[0] - origin[0], rect[1] - origin[1], rect[2], rect[3])
 
 
-def inside(rect, area):
-    return (rect[0] >= area[0] and rect[1] >= area[1]
-            and rect[0] + rect[2] <= area[0] + area[2] and rect[1] + rect[3] <= area[1] + area[3])
-
-
 def overlap(a, b):
     return a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]
 
@@ -90,11 +84,9 @@ def measured_height(layout):
 
 def drive(bus, binary, dpi, scaling, at96):
     tag = f"[{dpi} dpi, Qt scaling {'on' if scaling else 'off'}]"
-    with VirtualDisplay(size=(1600, 1200)) as display:
-        subprocess.run(["xrdb", "-merge"], input=f"Xft.dpi: {dpi}\n", text=True, env=display.env, check=True)
+    with VirtualDisplay(size=(1600, 1200), dpi=dpi) as display:
         extra = dict(bus.env, **({} if scaling else {"QT_ENABLE_HIGHDPI_SCALING": "0"}))
-        program = Program(display, binary, extra_env=extra)
-        try:
+        with Program(display, binary, extra_env=extra) as program:
             controls = window_controls(program.proc.pid)
             if not check(controls is not None, f"{tag} the controls appear on the accessibility bus"):
                 return None
@@ -138,13 +130,11 @@ def drive(bus, binary, dpi, scaling, at96):
                       f"{tag} the focused Edit1 {e} is scrolled into view in {viewport}")
             check(program.wait_for_copy("660.625") == "660.625", f"{tag} at start Edit1 has 660.625 selected")
             check(program.close() == 0, f"{tag} closes with alt+F4 and exit code 0")
-        finally:
-            stop(program.proc)
         return layout
 
 
 def main():
-    absent = missing({**X_PIECES, **BUS_PIECES, "xrdb": ("the desktop's dpi", "x11-xserver-utils")}) + missing_pyatspi()
+    absent = missing({**X_PIECES, **BUS_PIECES, **DPI_PIECES}) + missing_pyatspi()
     if absent:
         return report_missing(absent)
     binary = os.path.abspath(sys.argv[1])

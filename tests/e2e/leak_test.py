@@ -20,7 +20,7 @@ import sys
 import tempfile
 import xml.etree.ElementTree as ET
 
-from e2e_test import STATES
+from sample_states import STATES
 from xdisplay import Checks, Program, VirtualDisplay
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -77,15 +77,19 @@ def main():
                    "--xml=yes", f"--xml-file={logs}/memcheck.xml"]
         with VirtualDisplay() as display:
             program = Program(display, binary, wrapper=wrapper)
-            for k, (name, pay) in enumerate(STATES):
+            clicks = 0
+            for k, (row, at, name, pay) in enumerate(STATES):
                 if k > 0:
                     program.key("Tab")
                 shown = program.wait_for_copy(pay, seconds=60)
-                check(shown == pay, f"state {k + 1}: Edit1 shows {pay!r} ({shown!r})")
+                check(shown == pay, f"{row} ({at} clicks): Edit1 shows {pay!r} ({shown!r})")
                 program.key("Tab")
                 shown = program.wait_for_copy(name, seconds=60)
-                check(shown == name, f"state {k + 1}: Edit2 shows {name!r} ({shown!r})")
-                program.key("Tab", "space")
+                check(shown == name, f"{row} ({at} clicks): Edit2 shows {name!r} ({shown!r})")
+                program.key("Tab")
+                until = STATES[k + 1][1] if k + 1 < len(STATES) else at + 1  # one past the last
+                program.key(*["space"] * (until - clicks))
+                clicks = until
             check(program.close(seconds=120) == 0, "closed with exit code 0")
 
         errors = ET.parse(f"{logs}/memcheck.xml").getroot().findall("error")

@@ -30,7 +30,7 @@ import time
 import tty
 
 from accessibility_bus import BUS_PIECES, AccessibilityBus
-from xdisplay import X_PIECES, Checks, Program, VirtualDisplay, missing, report_missing, run, spawn, stop
+from xdisplay import X_PIECES, Checks, Program, VirtualDisplay, missing, report_missing, run, spawn, stop, wait_for
 
 SPEECH_MODULE = "/usr/lib/speech-dispatcher-modules/sd_generic"
 ORCA_WAIT_SECONDS = 240
@@ -72,12 +72,9 @@ class SpeechServer:
              "--communication-method", "unix_socket", "--socket-path", self.socket,
              "--pid-file", os.path.join(self.folder, "speechd.pid"), "--log-dir", self.folder],
             env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        deadline = time.time() + 20
-        while not os.path.exists(self.socket):
-            if time.time() > deadline or self.proc.poll() is not None:
-                self.__exit__()
-                raise RuntimeError(f"speech-dispatcher did not start (its logs are in {self.folder})")
-            time.sleep(0.05)
+        if not wait_for(lambda: os.path.exists(self.socket), 20, step=0.05, process=self.proc):
+            self.__exit__()
+            raise RuntimeError(f"speech-dispatcher did not start (its logs are in {self.folder})")
         return self
 
     def __exit__(self, *exc):
@@ -112,17 +109,15 @@ class Orca:
         deadline = time.time() + ORCA_WAIT_SECONDS
         while True:
             self._launch()
-            if self.wait_for_log("ORCA: Startup complete", 60, give_up=lambda: self.proc.poll() is not None):
+            if self.wait_for_log("ORCA: Startup complete", 60):
                 return self
             self.__exit__()
             if not other_orcas():
                 with open(os.path.join(self.folder, "orca.out")) as f:
                     raise RuntimeError(f"Orca did not start: {f.read().strip() or 'see orca.log'} ({self.folder})")
             print(f"another Orca runs for this user (pid {' '.join(other_orcas())}); waiting", flush=True)
-            while other_orcas():
-                if time.time() > deadline:
-                    raise RuntimeError("another Orca of this user kept running; Orca allows one per user")
-                time.sleep(1)
+            if not wait_for(lambda: not other_orcas(), deadline - time.time(), step=1):
+                raise RuntimeError("another Orca of this user kept running; Orca allows one per user")
 
     def _launch(self):
         self.master, self.slave = pty.openpty()
@@ -159,14 +154,13 @@ class Orca:
         os.close(self.master)
         self.master = None
 
-    def wait_for_log(self, text, seconds, give_up=lambda: False):
-        deadline = time.time() + seconds
-        while time.time() < deadline and not give_up():
+    def wait_for_log(self, text, seconds):
+        """Whether a line of the log holds the text within the time (given
+        up when Orca ends)."""
+        def logged():
             with self.lock:
-                if any(text in line for line in self.lines):
-                    return True
-            time.sleep(0.05)
-        return False
+                return any(text in line for line in self.lines)
+        return wait_for(logged, seconds, step=0.05, process=self.proc) is not None
 
     def mark(self):
         """Where the speech from now on starts."""
@@ -181,13 +175,9 @@ class Orca:
     def wait_to_say(self, wanted, since, seconds=15):
         """The first utterance from mark `since` on for which wanted(text)
         holds, or None."""
-        deadline = time.time() + seconds
-        while time.time() < deadline:
-            for text in self.spoken(since):
-                if wanted(text):
-                    return text
-            time.sleep(0.05)
-        return None
+        found = wait_for(lambda: next(((text,) for text in self.spoken(since) if wanted(text)), None), seconds,
+                         step=0.05)
+        return found and found[0]
 
 
 class Session:
@@ -230,15 +220,16 @@ class Session:
         """What Orca says from mark `since` on, without key echo, once it has
         said at least expected_count utterances and then been quiet for
         QUIET_SECONDS (or STEP_SECONDS have passed)."""
-        deadline = time.time() + STEP_SECONDS
         seen, quiet_since = None, time.time()
-        while time.time() < deadline:
+
+        def complete():
+            nonlocal seen, quiet_since
             said = heard_utterances(self.orca.spoken(since))
             if said != seen:
                 seen, quiet_since = said, time.time()
-            elif len(said) >= expected_count and time.time() - quiet_since >= QUIET_SECONDS:
-                break
-            time.sleep(0.05)
+                return False
+            return len(said) >= expected_count and time.time() - quiet_since >= QUIET_SECONDS
+        wait_for(complete, STEP_SECONDS, step=0.05)
         return seen
 
 

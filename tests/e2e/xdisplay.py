@@ -6,8 +6,13 @@ it dies with the test also when the test itself is killed (ctest kills a test
 at its timeout with SIGKILL, which no clean-up code sees).
 
 This is the one place that starts a virtual display: the e2e tests, the
-start-up benchmark (bench/startup.py) and the scripts (through
-with_display.py) use it."""
+start-up benchmark (bench/startup.py), the package's test
+(debian/tests/window-check) and the scripts (through with_display.py and
+window_shot.py) use it. It is also the one place for what they do there, each
+written once: waiting with a deadline (wait_for), finding the program's window
+(find_window), its geometry (window_geometry, through xwininfo), whether a
+box lies in another (inside), and reading a field through the clipboard
+(Program.wait_for_copy)."""
 import ctypes
 import os
 import select
@@ -22,6 +27,8 @@ import time
 X_PIECES = {"Xvfb": ("the virtual X server", "xvfb"), "openbox": ("the window manager", "openbox"),
             "xdotool": ("keyboard and mouse", "xdotool"), "xclip": ("the clipboard", "xclip"),
             "xprop": ("window properties", "x11-utils"), "xwininfo": ("window geometry", "x11-utils")}
+# What a VirtualDisplay with a dpi of its own needs, likewise.
+DPI_PIECES = {"xrdb": ("the desktop's dpi", "x11-xserver-utils")}
 
 
 class Checks:
@@ -83,12 +90,15 @@ def run(*args, env=None, timeout=10):
     return subprocess.run(args, env=env, capture_output=True, text=True, timeout=timeout).stdout.strip()
 
 
-def wait_for(condition, seconds=20, step=0.1):
-    """condition()'s first true value within the time, else None."""
+def wait_for(condition, seconds=20, step=0.1, process=None):
+    """condition()'s first true value within the time, else None; asked
+    every step seconds. Given a process (a Popen) that the condition waits
+    on, the wait gives up as soon as that process has ended. The one
+    deadline loop of the tests: wait with it, not with a loop of one's own."""
     deadline = time.time() + seconds
     while True:
         value = condition()
-        if value or time.time() > deadline:
+        if value or time.time() > deadline or (process is not None and process.poll() is not None):
             return value or None
         time.sleep(step)
 
@@ -130,19 +140,47 @@ def start_server(command, what, env=None, seconds=60):
 def start_window_manager(env):
     """openbox on the X server of env, once it announces itself."""
     wm = spawn(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    deadline = time.time() + 30
-    while "window id" not in run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", env=env):
-        if time.time() > deadline or wm.poll() is not None:
-            stop(wm)
-            raise RuntimeError(f"openbox did not start on {env['DISPLAY']}")
-        time.sleep(0.05)
+    if not wait_for(lambda: "window id" in run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", env=env), 30,
+                    step=0.05, process=wm):
+        stop(wm)
+        raise RuntimeError(f"openbox did not start on {env['DISPLAY']}")
     return wm
+
+
+def find_window(env, proc, seconds=120):
+    """The id of the visible window captioned "Veltrano" on the X server of
+    env, once it shows. Raises RuntimeError when proc, the program, ends
+    first or no such window shows within the time."""
+    window = wait_for(lambda: run("xdotool", "search", "--onlyvisible", "--name", "^Veltrano$", env=env)
+                      .partition("\n")[0], seconds, process=proc)
+    if window:
+        return window
+    if proc.poll() is not None:
+        raise RuntimeError(f"Veltrano ended (exit code {proc.returncode}) before its window appeared")
+    raise RuntimeError(f"no Veltrano window appeared within {seconds} seconds")
+
+
+def window_geometry(env, window):
+    """(x, y, width, height) of the X window on the screen, without the
+    window manager's frame (xwininfo)."""
+    info = dict(line.split(":", 1) for line in run("xwininfo", "-id", window, env=env).splitlines() if ":" in line)
+    info = {key.strip(): value.strip() for key, value in info.items()}
+    return tuple(int(info[key]) for key in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+
+
+def inside(rect, area, tolerance=0):
+    """Whether the rectangle (x, y, width, height) lies in the area, each
+    edge allowed to stand out by up to tolerance pixels."""
+    return (rect[0] >= area[0] - tolerance and rect[1] >= area[1] - tolerance
+            and rect[0] + rect[2] <= area[0] + area[2] + tolerance
+            and rect[1] + rect[3] <= area[1] + area[3] + tolerance)
 
 
 class VirtualDisplay:
     """A virtual X server on a free display, with a window manager (openbox)
     unless window_manager is False, a screen of size (width, height) pixels,
-    and a private runtime folder. env is the
+    the resolution dpi, if given, set as desktops set it (Xft.dpi, through
+    xrdb), and a private runtime folder. env is the
     environment for programs on it: DISPLAY, XDG_RUNTIME_DIR, no
     WAYLAND_DISPLAY. On leaving, the window manager and the server are
     stopped by their process ids and the runtime folder is removed.
@@ -150,8 +188,12 @@ class VirtualDisplay:
     Raises RuntimeError with the server's own message when it does not start.
     """
 
-    def __init__(self, window_manager=True, size=(1024, 768)):
-        self.window_manager, self.size = window_manager, size
+    def __init__(self, window_manager=True, size=(1024, 768), dpi=None):
+        if dpi and not window_manager:
+            # With no client left (xrdb ends at once), the X server resets,
+            # and the resolution with it.
+            raise ValueError("a VirtualDisplay with a dpi needs its window manager")
+        self.window_manager, self.size, self.dpi = window_manager, size, dpi
         self.xvfb = self.wm = None
         self.runtime_dir = None
         self.display = self.env = None
@@ -177,6 +219,9 @@ class VirtualDisplay:
         self.env.pop("XDG_SESSION_TYPE", None)
         if self.window_manager:
             self.wm = start_window_manager(self.env)
+        if self.dpi:
+            subprocess.run(["xrdb", "-merge"], input=f"Xft.dpi: {self.dpi}\n", text=True, env=self.env, check=True,
+                           timeout=10)
 
     def __exit__(self, *exc):
         stop(self.wm, self.xvfb)
@@ -186,9 +231,11 @@ class VirtualDisplay:
 
 class Program:
     """The program on a display (under wrapper, if given), started once its
-    window shows and has settled."""
+    window shows (within seconds; RuntimeError, as find_window, if not) and
+    has settled. As a context manager, it is stopped on leaving if it still
+    runs."""
 
-    def __init__(self, display, binary, locale=None, wrapper=(), extra_env=None):
+    def __init__(self, display, binary, locale=None, wrapper=(), extra_env=None, seconds=120):
         self.env = dict(display.env)
         for var in ("LC_ALL", "LC_NUMERIC", "LANG", "LANGUAGE"):
             self.env.pop(var, None)
@@ -196,9 +243,14 @@ class Program:
             self.env["LC_ALL"] = locale
         self.env.update(extra_env or {})
         self.proc = spawn([*wrapper, binary], env=self.env)
-        self.window = run("xdotool", "search", "--sync", "--onlyvisible", "--name", "^Veltrano$",
-                          env=self.env, timeout=120).splitlines()[0]
+        self.window = find_window(self.env, self.proc, seconds)
         self.settle()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        stop(self.proc)
 
     def settle(self):
         """Waits until the window manager has activated the window."""
@@ -218,21 +270,27 @@ class Program:
         return run("xclip", "-o", "-selection", "clipboard", env=self.env)
 
     def wait_for_copy(self, expected, seconds=10):
-        """Copies the focused edit's text until it reads as expected."""
-        deadline = time.time() + seconds
-        text = self.copied()
-        while text != expected and time.time() < deadline:
-            time.sleep(0.2)
-            text = self.copied()
-        return text
+        """Copies the focused edit's text until it reads as expected; the
+        last text copied."""
+        copied = None
+
+        def reads_as_expected():
+            nonlocal copied
+            copied = self.copied()
+            return copied == expected
+        wait_for(reads_as_expected, seconds, step=0.2)
+        return copied
+
+    def geometry(self):
+        """(x, y, width, height) of the window on the screen, without its frame."""
+        return window_geometry(self.env, self.window)
 
     def frame(self):
-        info = run("xwininfo", "-id", self.window, env=self.env)
-        field = {k.strip(): v.strip() for k, v in (l.split(":", 1) for l in info.splitlines() if ":" in l)}
+        """(x, y, width, height) of the window with the window manager's frame."""
+        x, y, width, height = self.geometry()
         extents = run("xprop", "-id", self.window, "_NET_FRAME_EXTENTS", env=self.env)
         left, right, top, bottom = (int(v) for v in extents.split("=")[1].split(","))
-        return (int(field["Absolute upper-left X"]) - left, int(field["Absolute upper-left Y"]) - top,
-                int(field["Width"]) + left + right, int(field["Height"]) + top + bottom)
+        return (x - left, y - top, width + left + right, height + top + bottom)
 
     def close(self, seconds=10):
         self.key("alt+F4")
