@@ -33,7 +33,7 @@ import threading
 import time
 
 from accessibility_bus import BUS_PIECES, AccessibilityBus
-from xdisplay import X_PIECES, Checks, Program, VirtualDisplay, missing, report_missing
+from xdisplay import X_PIECES, Checks, Program, VirtualDisplay, missing, report_missing, spawn, wait_for
 
 CALL_SECONDS = 3
 RANDOM_CALLS = 3000
@@ -108,18 +108,16 @@ def caller(pid, only):
 
     # The program's application on the bus: the registry's child whose
     # connection belongs to the program's process.
-    app = None
-    deadline = time.time() + 30
-    while app is None and time.time() < deadline:
+    def program_app():
         for name, path in call("org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root",
                                "org.a11y.atspi.Accessible", "GetChildren")[0]:
             got = bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                                  "GetConnectionUnixProcessID", GLib.Variant("(s)", (name,)),
-                                  GLib.VariantType("(u)"), Gio.DBusCallFlags.NONE, 5000, None).unpack()[0]
+                                "GetConnectionUnixProcessID", GLib.Variant("(s)", (name,)),
+                                GLib.VariantType("(u)"), Gio.DBusCallFlags.NONE, 5000, None).unpack()[0]
             if got == pid:
-                app = (name, path)
-        if app is None:
-            time.sleep(0.2)
+                return name, path
+        return None
+    app = wait_for(program_app, 30, step=0.2)
     if app is None:
         say(fatal="the program did not appear on the accessibility bus")
         return 1
@@ -276,8 +274,8 @@ class Caller:
     """The caller process, and its reports with a deadline for each."""
 
     def __init__(self, env, pid, only):
-        self.proc = subprocess.Popen([sys.executable, os.path.abspath(__file__), "--caller", str(pid), only], env=env,
-                                     stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        self.proc = spawn([sys.executable, os.path.abspath(__file__), "--caller", str(pid), only], env=env,
+                          stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
         self.lines = queue.Queue()
         self.calls = 0
         self.slowest = []

@@ -18,11 +18,10 @@ import queue
 import subprocess
 import sys
 import threading
-import time
 
 from accessibility_bus import (BUS_PIECES, AccessibilityBus, actions, character_extents, descendants, extents,
                                missing_pyatspi, press)
-from xdisplay import X_PIECES, Checks, Program, VirtualDisplay, missing, report_missing, run
+from xdisplay import X_PIECES, Checks, Program, VirtualDisplay, missing, report_missing, run, spawn, wait_for
 
 CALL_SECONDS = 5
 # AT-SPI's boundary kinds, in its numbering.
@@ -37,13 +36,13 @@ def reader():
     import pyatspi
 
     def application():
-        deadline = time.time() + 30
-        while time.time() < deadline:
-            for app in pyatspi.Registry.getDesktop(0):
-                if app is not None and app.name == "Veltrano":
-                    return app
-            time.sleep(0.2)
-        raise RuntimeError("Veltrano did not appear on the accessibility bus")
+        def found():
+            return next((app for app in pyatspi.Registry.getDesktop(0)
+                         if app is not None and app.name == "Veltrano"), None)
+        app = wait_for(found, 30, step=0.2)
+        if app is None:
+            raise RuntimeError("Veltrano did not appear on the accessibility bus")
+        return app
 
     def find(role, name):
         return next((n for n in descendants(app) if n.getRoleName() == role and n.name == name), None)
@@ -94,8 +93,8 @@ class Reader:
     """The reader process, and its answers with a deadline for each."""
 
     def __init__(self, env):
-        self.proc = subprocess.Popen([sys.executable, os.path.abspath(__file__), "--reader"], env=env,
-                                     stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        self.proc = spawn([sys.executable, os.path.abspath(__file__), "--reader"], env=env,
+                          stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
         self.lines = queue.Queue()
         threading.Thread(target=self._pump, daemon=True).start()
 
@@ -183,14 +182,14 @@ def check_sweep(check, reader, field, expected):
 
 
 def wait_for_text(reader, field, expected, seconds=10):
-    deadline = time.time() + seconds
-    text = None
-    while time.time() < deadline:
-        text = reader.ask("text", "text", field)["text"]
-        if text == expected:
-            break
-        time.sleep(0.1)
-    return text
+    """The field's text once it reads as expected, or the last one read."""
+    texts = []
+
+    def read():
+        texts.append(reader.ask("text", "text", field)["text"])
+        return texts[-1] == expected
+    wait_for(read, seconds)
+    return texts[-1]
 
 
 def main():

@@ -36,7 +36,8 @@ import time
 
 from accessibility_bus import BUS_PIECES, AccessibilityBus, extents, missing_pyatspi, text, window_controls
 from desktops import busy_top, changed_outline, save_shot
-from xdisplay import X_PIECES, Checks, missing, report_missing, run, stop, wait_for
+from xdisplay import (X_PIECES, Checks, clipboard, find_window, missing, report_missing, run, spawn, stop, wait_for,
+                      window_frame, window_geometry)
 
 check = Checks()
 FRAME = (200, 99, 367, 173)
@@ -71,12 +72,11 @@ class Window:
             # a shell plugin it has unloaded at exit. Memory errors still
             # fail the run; leaks are the leak test's (valgrind, on X).
             env["ASAN_OPTIONS"] += ":detect_leaks=0"
-        self.proc = subprocess.Popen([binary], env=env)
+        self.proc = spawn([binary], env=env)
         self.controls = window_controls(self.proc.pid, seconds=60)
         self.xid = None
         if self.controls and not desktop.wayland:
-            self.xid = run("xdotool", "search", "--sync", "--onlyvisible", "--name", "^Veltrano$",
-                           env=desktop.env, timeout=60).splitlines()[0]
+            self.xid = find_window(desktop.env, self.proc, seconds=60)
 
     def control(self, role, name):
         return self.controls[(role, name)]
@@ -99,16 +99,11 @@ class Window:
 
     def copied(self):
         self.desktop.key("ctrl+c")
-        return run("xclip", "-o", "-selection", "clipboard", env=self.desktop.env)
+        return clipboard(self.desktop.env)
 
     def x_frame(self):
-        info = run("xwininfo", "-id", self.xid, env=self.desktop.env)
-        field = {k.strip(): v.strip() for k, v in (l.split(":", 1) for l in info.splitlines() if ":" in l)}
-        extents = run("xprop", "-id", self.xid, "_NET_FRAME_EXTENTS", env=self.desktop.env)
-        left, right, top, bottom = (int(v) for v in extents.split("=")[1].split(","))
-        x, y = int(field["Absolute upper-left X"]), int(field["Absolute upper-left Y"])
-        w, h = int(field["Width"]), int(field["Height"])
-        return (x - left, y - top, w + left + right, h + top + bottom), (w, h)
+        _, _, width, height = window_geometry(self.desktop.env, self.xid)
+        return window_frame(self.desktop.env, self.xid), (width, height)
 
     def close(self):
         self.desktop.key("alt+F4")

@@ -18,7 +18,7 @@ import subprocess
 import tempfile
 import zlib
 
-from xdisplay import Program, run, spawn, start_server, start_window_manager, stop, wait_for
+from xdisplay import Program, run, spawn, start_server, start_window_manager, stop, wait_for, window_geometry
 
 # What the Wayland desktops need, as xdisplay.X_PIECES.
 WAYLAND_PIECES = {"weston": ("the Wayland compositor", "weston"),
@@ -163,10 +163,7 @@ class BareProgram(Program):
 
     def geometry(self):
         """(x, y, width, height) of the window on the screen."""
-        info = dict(l.strip().split(":", 1) for l in run("xwininfo", "-id", self.window, env=self.env)
-                    .splitlines() if ":" in l)
-        return tuple(int(info[k]) for k in ("Absolute upper-left X", "Absolute upper-left Y",
-                                            "Width", "Height"))
+        return window_geometry(self.env, self.window)
 
 
 # Linux input event codes (linux/input-event-codes.h) of the keys the tests press.

@@ -168,6 +168,20 @@ def window_geometry(env, window):
     return tuple(int(info[key]) for key in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
 
 
+def window_frame(env, window):
+    """(x, y, width, height) of the X window on the screen with the window
+    manager's frame (_NET_FRAME_EXTENTS around it)."""
+    x, y, width, height = window_geometry(env, window)
+    extents = run("xprop", "-id", window, "_NET_FRAME_EXTENTS", env=env)
+    left, right, top, bottom = (int(v) for v in extents.split("=")[1].split(","))
+    return (x - left, y - top, width + left + right, height + top + bottom)
+
+
+def clipboard(env):
+    """The text on the X server's clipboard."""
+    return run("xclip", "-o", "-selection", "clipboard", env=env)
+
+
 def inside(rect, area, tolerance=0):
     """Whether the rectangle (x, y, width, height) lies in the area, each
     edge allowed to stand out by up to tolerance pixels."""
@@ -267,7 +281,7 @@ class Program:
     def copied(self):
         """The focused edit's selected text, through the clipboard."""
         self.key("ctrl+c")
-        return run("xclip", "-o", "-selection", "clipboard", env=self.env)
+        return clipboard(self.env)
 
     def wait_for_copy(self, expected, seconds=10):
         """Copies the focused edit's text until it reads as expected; the
@@ -287,10 +301,7 @@ class Program:
 
     def frame(self):
         """(x, y, width, height) of the window with the window manager's frame."""
-        x, y, width, height = self.geometry()
-        extents = run("xprop", "-id", self.window, "_NET_FRAME_EXTENTS", env=self.env)
-        left, right, top, bottom = (int(v) for v in extents.split("=")[1].split(","))
-        return (x - left, y - top, width + left + right, height + top + bottom)
+        return window_frame(self.env, self.window)
 
     def close(self, seconds=10):
         self.key("alt+F4")
