@@ -16,7 +16,7 @@ import subprocess
 import sys
 import tempfile
 
-from xdisplay import spawn, start_server, stop, wait_for
+from xdisplay import Service, spawn, start_server, stop, wait_for
 
 LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 # What the session needs, as xdisplay.X_PIECES.
@@ -78,7 +78,7 @@ def _has_bus(env):
     return "true" in out
 
 
-class AccessibilityBus:
+class AccessibilityBus(Service):
     """The session bus (dbus-daemon) with the accessibility bus on it
     (at-spi-bus-launcher; a11y=1 tells toolkits that assistive technology
     listens). While it runs, this process and what it starts are in the
@@ -99,12 +99,7 @@ class AccessibilityBus:
         self.saved = {var: os.environ.get(var) for var in ("DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS")}
         self.daemon = self.launcher = None
         self.runtime = tempfile.mkdtemp(prefix="veltrano-a11y-")  # the launcher's socket, else in ~/.cache
-        try:
-            self._start()
-        except BaseException:
-            self.__exit__()
-            raise
-        return self
+        return super().__enter__()
 
     def _start(self):
         env = dict(os.environ, XDG_RUNTIME_DIR=self.runtime)

@@ -33,7 +33,7 @@ import threading
 import time
 
 from accessibility_bus import BUS_PIECES, AccessibilityBus
-from xdisplay import X_PIECES, Checks, Program, VirtualDisplay, missing, report_missing, spawn, wait_for
+from xdisplay import X_PIECES, Checks, Program, VirtualDisplay, finish, missing, report_missing, spawn, wait_for
 
 CALL_SECONDS = 3
 RANDOM_CALLS = 3000
@@ -321,11 +321,7 @@ class Caller:
 
     def close(self):
         self.proc.stdin.close()
-        try:
-            self.proc.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
-            self.proc.wait()
+        finish(self.proc)
 
 
 def main():

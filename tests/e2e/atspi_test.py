@@ -21,7 +21,7 @@ import threading
 
 from accessibility_bus import (BUS_PIECES, AccessibilityBus, actions, character_extents, descendants, extents,
                                missing_pyatspi, press)
-from xdisplay import X_PIECES, Checks, Program, VirtualDisplay, missing, report_missing, run, spawn, wait_for
+from xdisplay import X_PIECES, Checks, Program, VirtualDisplay, finish, missing, report_missing, run, spawn, wait_for
 
 CALL_SECONDS = 5
 # AT-SPI's boundary kinds, in its numbering.
@@ -124,11 +124,7 @@ class Reader:
 
     def close(self):
         self.proc.stdin.close()
-        try:
-            self.proc.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
-            self.proc.wait()
+        finish(self.proc)
 
 
 def check_sweep(check, reader, field, expected):

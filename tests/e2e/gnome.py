@@ -23,7 +23,7 @@ import subprocess
 import time
 
 from desktops import PrivateFolders, desktop_env, gdbus, key_codes, png_pixels, x_screenshot
-from xdisplay import VirtualDisplay, run, start_server, stop, wait_for
+from xdisplay import Service, VirtualDisplay, run, start_server, stop, wait_for
 
 GNOME_PIECES = {"gnome-shell": ("GNOME Shell", "gnome-shell"),
                 "gnome-screenshot": ("screenshots of the shell", "gnome-screenshot"),
@@ -70,7 +70,7 @@ SYSTEM_BUS = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Config
 """
 
 
-class GnomeSession:
+class GnomeSession(Service):
     def _folders(self, bus_env):
         self.folders = PrivateFolders("veltrano-gnome-")
         settings = os.path.join(self.folders.env["XDG_CONFIG_HOME"], "glib-2.0", "settings")
@@ -186,18 +186,13 @@ class GnomeWayland(GnomeSession):
         self.scale = 1
         self.tag = "GNOME on Wayland, scale 1"
 
-    def __enter__(self):
-        try:
-            env = self._folders(self.bus_env)
-            self.env = desktop_env(self.folders, env, WAYLAND_DISPLAY="wayland-veltrano")
-            self.start_shell(["--wayland", "--headless", "--virtual-monitor", "1920x1200", "--no-x11",
-                              "--wayland-display", "wayland-veltrano"])
-            self.keys = RemoteDesktop(self.env)
-            self.leave_overview()
-        except BaseException:
-            self.__exit__()
-            raise
-        return self
+    def _start(self):
+        env = self._folders(self.bus_env)
+        self.env = desktop_env(self.folders, env, WAYLAND_DISPLAY="wayland-veltrano")
+        self.start_shell(["--wayland", "--headless", "--virtual-monitor", "1920x1200", "--no-x11",
+                          "--wayland-display", "wayland-veltrano"])
+        self.keys = RemoteDesktop(self.env)
+        self.leave_overview()
 
     def __exit__(self, *exc):
         if self.keys:
@@ -244,18 +239,13 @@ class GnomeX11(GnomeSession):
         self.bus_env = bus_env
         self.display = None
 
-    def __enter__(self):
-        try:
-            env = self._folders(self.bus_env)
-            self.display = VirtualDisplay(window_manager=False, size=(1280, 800)).__enter__()
-            self.env = desktop_env(self.folders, env, DISPLAY=self.display.display)
-            subprocess.run(["dbus-update-activation-environment", "DISPLAY"], env=self.env, check=True, timeout=20)
-            self.start_shell(["--x11", "--replace"])
-            self.leave_overview()
-        except BaseException:
-            self.__exit__()
-            raise
-        return self
+    def _start(self):
+        env = self._folders(self.bus_env)
+        self.display = VirtualDisplay(window_manager=False, size=(1280, 800)).__enter__()
+        self.env = desktop_env(self.folders, env, DISPLAY=self.display.display)
+        subprocess.run(["dbus-update-activation-environment", "DISPLAY"], env=self.env, check=True, timeout=20)
+        self.start_shell(["--x11", "--replace"])
+        self.leave_overview()
 
     def __exit__(self, *exc):
         self._stop()

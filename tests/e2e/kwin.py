@@ -24,7 +24,7 @@ import time
 import xml.etree.ElementTree as ElementTree
 
 from desktops import PrivateFolders, desktop_env, gdbus, key_codes, x_screenshot
-from xdisplay import VirtualDisplay, run, stop, wait_for
+from xdisplay import Service, VirtualDisplay, run, stop, wait_for
 
 FAKE_INPUT_XML = "/usr/share/plasma-wayland-protocols/fake-input.xml"
 KWIN_WAYLAND = "/usr/bin/kwin_wayland"
@@ -115,7 +115,7 @@ class FakeInput:
         self.sock.close()
 
 
-class KWinSession:
+class KWinSession(Service):
     """What KWin on Wayland and on X share: its D-Bus interfaces."""
 
     def screenshot(self):
@@ -204,12 +204,7 @@ class KWinWayland(KWinSession):
 
     def __enter__(self):
         self.folders = PrivateFolders("veltrano-kwin-")
-        try:
-            self._start()
-        except BaseException:
-            self.__exit__()
-            raise
-        return self
+        return super().__enter__()
 
     def _start(self):
         binary = os.path.join(self.folders.root, "bin", "kwin_wayland")
@@ -306,12 +301,7 @@ class KWinX11(KWinSession):
 
     def __enter__(self):
         self.folders = PrivateFolders("veltrano-kwin-x11-")
-        try:
-            self._start()
-        except BaseException:
-            self.__exit__()
-            raise
-        return self
+        return super().__enter__()
 
     def _start(self):
         self.display = VirtualDisplay(window_manager=False).__enter__()

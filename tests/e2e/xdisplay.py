@@ -116,6 +116,16 @@ def stop(*procs, seconds=10):
                 p.wait()
 
 
+def finish(proc, seconds=10):
+    """Waits for a process that has been asked to end (its input closed, say)
+    to end by itself; kills it if it does not within the time."""
+    try:
+        proc.wait(timeout=seconds)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait()
+
+
 def start_server(command, what, env=None, seconds=60):
     """Starts a server that writes one line, once it accepts clients, to the
     descriptor it is given: command(fd) is its command line. Returns the
@@ -190,7 +200,22 @@ def inside(rect, area, tolerance=0):
             and rect[1] + rect[3] <= area[1] + area[3] + tolerance)
 
 
-class VirtualDisplay:
+class Service:
+    """Something a test starts and stops, used as a context manager:
+    _start() starts its pieces and __exit__() stops whichever of them run.
+    When _start() fails, what it had started is stopped before the error
+    goes on."""
+
+    def __enter__(self):
+        try:
+            self._start()
+        except BaseException:
+            self.__exit__(None, None, None)
+            raise
+        return self
+
+
+class VirtualDisplay(Service):
     """A virtual X server on a free display, with a window manager (openbox)
     unless window_manager is False, a screen of size (width, height) pixels,
     the resolution dpi, if given, set as desktops set it (Xft.dpi, through
@@ -211,14 +236,6 @@ class VirtualDisplay:
         self.xvfb = self.wm = None
         self.runtime_dir = None
         self.display = self.env = None
-
-    def __enter__(self):
-        try:
-            self._start()
-        except BaseException:
-            self.__exit__(None, None, None)
-            raise
-        return self
 
     def _start(self):
         self.xvfb, number = start_server(

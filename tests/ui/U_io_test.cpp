@@ -19,6 +19,7 @@
 #include "platform/qt/regional.h"
 #include "support/fault_scenarios.h"
 #include "support/sample_states.h"
+#include "support/window_return.h"
 
 namespace {
 
@@ -113,12 +114,7 @@ void TForm1Test::activationSelectsAll() {
     QTest::mouseClick(form->Edit2(), Qt::LeftButton, {}, QPoint(5, form->Edit2()->height() / 2));
     QCOMPARE(form->Edit2()->selectedText(), QString());
 
-    QWidget other;
-    other.show();
-    other.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&other));
-    form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QVERIFY(leaveAndReturn(form.get()));
     QTRY_COMPARE(form->Edit2()->selectedText(), QStringLiteral("Pelvo"));
 }
 

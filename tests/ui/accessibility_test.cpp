@@ -22,6 +22,7 @@
 #include "U_io.h"
 #include "platform/qt/edit.h"
 #include "support/sample_states.h"
+#include "support/window_return.h"
 
 namespace {
 
@@ -323,12 +324,7 @@ void AccessibilityTest::windowIsDescribedOnTheFirstVisit() {
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     QCOMPARE(accessible(form.get())->text(QAccessible::Description), description);
 
-    QWidget other;
-    other.show();
-    other.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&other));
-    form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QVERIFY(leaveAndReturn(form.get()));
     QCOMPARE(accessible(form.get())->text(QAccessible::Description), QString());
     QCOMPARE(accessible(form.get())->text(QAccessible::Name), QStringLiteral("Veltrano"));
 }
