@@ -59,8 +59,12 @@ struct AccessibleEdit::Shown {
 
     int characters() const { return int(units.size()) - 1; }
 
-    // The character that holds the UTF-16 unit (the count at the end).
+    // The character that holds the UTF-16 unit (the count at the end). While
+    // the field changes its text, its caret may already stand past the text
+    // it shows: each unit there counts as one character, so that the caret
+    // reads as the toolkit reports it.
     int characterAt(int unit) const {
+        if (unit >= text.size()) return characters() + unit - int(text.size());
         return int(std::upper_bound(units.begin(), units.end(), unit) - units.begin()) - 1;
     }
 
