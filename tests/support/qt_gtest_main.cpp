@@ -1,8 +1,10 @@
-// GoogleTest's main for the tests of the toolkit glue: an application on Qt's
-// offscreen platform (also while ctest lists the cases), with a private
+// GoogleTest's main for application_test, the one toolkit glue test still in
+// GoogleTest: an application on Qt's offscreen platform (also while ctest lists
+// the cases, which it does without the tests' environment), with a private
 // runtime folder, then every case. --locale=NAME runs them under that locale
-// (LC_ALL), as a user's regional settings would. VELTRANO_TEST_SCALE_FACTOR,
-// where a test defines it, scales the screen.
+// (LC_ALL). VELTRANO_TEST_SCALE_FACTOR, where a test defines it, scales the
+// screen. The other units are Qt Test classes that take all of this from ctest
+// (veltrano_qt_test); this file goes once application_test is one too.
 #include <gtest/gtest.h>
 
 #include <QApplication>
