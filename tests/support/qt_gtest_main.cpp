@@ -2,8 +2,7 @@
 // GoogleTest: an application on Qt's offscreen platform (also while ctest lists
 // the cases, which it does without the tests' environment), with a private
 // runtime folder, then every case. --locale=NAME runs them under that locale
-// (LC_ALL). VELTRANO_TEST_SCALE_FACTOR, where a test defines it, scales the
-// screen. The other units are Qt Test classes that take all of this from ctest
+// (LC_ALL). The other units are Qt Test classes that take all of this from ctest
 // (veltrano_qt_test); this file goes once application_test is one too.
 #include <gtest/gtest.h>
 
@@ -20,10 +19,6 @@ int main(int argc, char** argv) {
     QFile::setPermissions(VELTRANO_TEST_RUNTIME_DIR,
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", VELTRANO_TEST_RUNTIME_DIR);
-#endif
-#ifdef VELTRANO_TEST_SCALE_FACTOR
-    qputenv("QT_SCALE_FACTOR",
-            VELTRANO_TEST_SCALE_FACTOR);  // a scaling desktop's device-pixel ratio
 #endif
     constexpr const char* kLocale = "--locale=";
     int kept = 1;
