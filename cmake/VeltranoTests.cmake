@@ -100,20 +100,12 @@ function(veltrano_qt_test name)
   endif()
 endfunction()
 
-# Kept for application_test alone, until it is a Qt Test class: remove this
-# and support/qt_gtest_main.cpp then. veltrano_qt_gtest(<target> [LOCALE
-# <name>]) registers each case of a GoogleTest executable built with
-# support/qt_gtest_main.cpp, which sets up the offscreen platform itself (ctest
-# lists the cases without the tests' environment), under LOCALE when given,
-# with ".<name>" after each case.
+# Kept for application_test, closekey_test and commandline_test alone, until
+# they are Qt Test classes: remove this and support/qt_gtest_main.cpp then.
+# veltrano_qt_gtest(<target>) registers each case of a GoogleTest executable
+# built with support/qt_gtest_main.cpp, which sets up the offscreen platform
+# itself (ctest lists the cases without the tests' environment).
 function(veltrano_qt_gtest target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "LOCALE" "")
   target_compile_definitions(${target} PRIVATE VELTRANO_TEST_RUNTIME_DIR="${VELTRANO_TEST_RUNTIME_DIR}")
-  if(arg_LOCALE)
-    veltrano_discover_tests(${target} ${target}.${arg_LOCALE} "TIMEOUT;60" NO_PRETTY_VALUES
-                            TEST_SUFFIX .${arg_LOCALE} EXTRA_ARGS --locale=${arg_LOCALE}
-                            PROPERTIES TIMEOUT 60)
-  else()
-    veltrano_discover_tests(${target} ${target} "TIMEOUT;60" NO_PRETTY_VALUES PROPERTIES TIMEOUT 60)
-  endif()
+  veltrano_discover_tests(${target} ${target} "TIMEOUT;60" NO_PRETTY_VALUES PROPERTIES TIMEOUT 60)
 endfunction()

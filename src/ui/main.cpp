@@ -1,11 +1,17 @@
 // Veltrano: the program body.
 #include "U_io.h"
 #include "platform/qt/application.h"
+#include "platform/qt/closekey.h"
+#include "platform/qt/commandline.h"
+
+#include <optional>
 
 int main(int argc, char* argv[]) {
     platform::Application app(argc, argv);
+    if (const std::optional<int> status = platform::answerCommandLine()) return *status;
     TForm1 form;  // runs FormCreate before the window is shown
     Form1 = &form;
+    platform::closeOnAltF4(&form);  // where the window manager's grab misses the key
     form.show();
     return app.exec();
 }

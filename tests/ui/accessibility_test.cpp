@@ -281,7 +281,9 @@ void AccessibilityTest::textChangesAreToldOnce() {
     QFETCH(QString, text);
     QFETCH(int, event);
     platform::Edit* pay = form->Edit1();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
     pay->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), pay);
     QTest::keyClicks(pay, QStringLiteral("78"));
     forgetEvents();
 
@@ -298,12 +300,17 @@ void AccessibilityTest::textChangesAreToldOnce() {
     if (event == QAccessible::TextUpdated) {
         QAccessibleTextUpdateEvent update(pay, 0, QStringLiteral("78"), shown);
         QVERIFY(QTestAccessibility::containsEvent(&update));
+        QCOMPARE(told.first(), QAccessible::TextUpdated);  // the text first
         // Redo brings the typing back, told the same way.
         forgetEvents();
         QTest::keySequence(pay, QKeySequence::Redo);
         QCOMPARE(pay->text(), QStringLiteral("78"));
         QAccessibleTextUpdateEvent redo(pay, 0, shown, QStringLiteral("78"));
         QVERIFY(QTestAccessibility::containsEvent(&redo));
+        // The selection the redo drops follows the text.
+        QCOMPARE(eventsOf(pay), (QList<QAccessible::Event>{QAccessible::TextUpdated,
+                                                           QAccessible::TextSelectionChanged,
+                                                           QAccessible::TextCaretMoved}));
     }
 }
 

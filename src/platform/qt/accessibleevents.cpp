@@ -111,6 +111,12 @@ void describeOnFirstActivation(QWidget* window) {
     window->installEventFilter(new DescribedOnce(window));
 }
 
+HeldSelection::HeldSelection(QWidget* field) : field_(field) {
+    field_->setProperty(kHeld, kHolding);
+}
+
+HeldSelection::~HeldSelection() { release(field_); }
+
 bool takeTextChangeTold(QObject* field) {
     const bool told = field->property(kTextTold).toBool();
     field->setProperty(kTextTold, QVariant());

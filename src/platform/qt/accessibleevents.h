@@ -6,15 +6,17 @@
 //   - a field drops its selection as the focus leaves, and the reader says
 //     "unselected" for a field the user has already left;
 //   - undo and redo change the text without telling it, so the reader is
-//     silent.
+//     silent; and a selection they drop or restore is told before the text,
+//     so the reader says "unselected" before it says "redo".
 // A relay between the widgets and the toolkit's accessibility bridge mends
 // this for the fields given to it: a field's selection and caret events
 // raised while the focus arrives follow the field's focus event (the reader
 // reads the field once, with its selection, and takes that selection as
 // known); a field without the focus tells no selection or caret (the reader
 // follows the focus: what it hears of a field is told when the focus comes);
-// and a text change that the toolkit leaves untold is told as an update of
-// the whole text. Every other event passes as it comes.
+// a text change that the toolkit leaves untold is told as an update of the
+// whole text; and the selection an undo or redo changes follows that update.
+// Every other event passes as it comes.
 #pragma once
 
 class QObject;
@@ -35,6 +37,19 @@ void holdUntilFocusTold(QWidget* field);
 // until it is first deactivated: read on the first visit, not on every
 // return.
 void describeOnFirstActivation(QWidget* window);
+
+// While one lives (around an undo or a redo), the field's selection and caret
+// events are held; they are told, as the field then is, when it ends.
+class HeldSelection {
+  public:
+    explicit HeldSelection(QWidget* field);
+    ~HeldSelection();
+    HeldSelection(const HeldSelection&) = delete;
+    HeldSelection& operator=(const HeldSelection&) = delete;
+
+  private:
+    QWidget* field_;
+};
 
 // Whether a change of the field's text was told since the last call; each
 // call starts a new count.

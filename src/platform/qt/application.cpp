@@ -5,7 +5,13 @@
 #include <QImage>
 #include <QPixmap>
 #include <QResource>
+#include <QStringList>
 
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/qt/commandline.h"
 #include "platform/qt/regional.h"
 
 namespace platform {
@@ -29,6 +35,72 @@ QIcon programIcon() {
     return icon;
 }
 
+// What the toolkit says while it starts is held back: when it cannot start
+// (no display, or one that cannot be opened) it ends with a fatal message and
+// an abort, after a few lines of its own; the program says instead in one
+// line what is wrong and what to do, and exits with status 1. Once the
+// toolkit has started, the held messages are passed on as they came.
+struct HeldMessage {
+    QtMsgType type;
+    QByteArray category;
+    QString text;
+};
+
+struct Start {
+    QString platform;  // the platform asked for, if any
+    std::vector<char*> arguments;
+    std::vector<HeldMessage> held;
+    QtMessageHandler passOn = nullptr;
+};
+
+Start& start() {
+    static Start s;
+    return s;
+}
+
+void holdStartMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtFatalMsg) {
+        const QString line = startProblem(QCoreApplication::applicationName(), start().platform,
+                                          qgetenv("DISPLAY"), qgetenv("WAYLAND_DISPLAY"));
+        std::fputs((line + u'\n').toLocal8Bit().constData(), stderr);
+        std::_Exit(1);  // no abort, no core dump: nothing has run yet that needs ending
+    }
+    start().held.push_back({type, context.category ? context.category : "", text});
+}
+
+// The arguments the toolkit starts with: the program's, and "-platform
+// offscreen" after them (the last -platform counts) when they ask only for an
+// answer on the terminal, which then needs no display. Holds back the start's
+// messages from here on.
+char** startArguments(int& argc, char** argv) {
+    // Named before the toolkit starts: its messages and the answers carry them.
+    QCoreApplication::setApplicationName(QStringLiteral("Veltrano"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VELTRANO_VERSION));
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    Start& s = start();
+    s.platform = platformAskedFor(arguments, qgetenv("QT_QPA_PLATFORM"));
+    s.arguments.assign(argv, argv + argc);
+    if (asksForAnswer(arguments.mid(1))) {
+        static char platformOption[] = "-platform", offscreen[] = "offscreen";
+        s.arguments.insert(s.arguments.end(), {platformOption, offscreen});
+        argc += 2;
+    }
+    s.arguments.push_back(nullptr);
+    s.passOn = qInstallMessageHandler(holdStartMessage);
+    return s.arguments.data();
+}
+
+// The toolkit has started: its messages go where they would have gone.
+void started() {
+    Start& s = start();
+    qInstallMessageHandler(s.passOn);
+    for (const HeldMessage& m : s.held) {
+        s.passOn(m.type, QMessageLogContext(nullptr, 0, nullptr, m.category.constData()), m.text);
+    }
+    s.held.clear();
+}
+
 }  // namespace
 
 QString applicationTitleOf(const QString& executablePath) {
@@ -47,12 +119,23 @@ QString applicationTitle() {
     return title;
 }
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
-    setApplicationName(QStringLiteral("Veltrano"));
+Application::Application(int& argc, char** argv) : QApplication(argc, startArguments(argc, argv)) {
+    started();
     setDesktopFileName(QStringLiteral("veltrano"));
     setWindowIcon(programIcon());
     decimalSeparator();  // the regional settings are read once, at start
     applicationTitle();
+}
+
+int Application::exec() {
+    const int code = QApplication::exec();
+    static_cast<Application*>(instance())->heldKeys_.giveBack();
+    return code;
+}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+    return heldKeys_.deliver(receiver, event,
+                             [&] { return QApplication::notify(receiver, event); });
 }
 
 }  // namespace platform

@@ -1,9 +1,11 @@
 // The application object: the toolkit's application, the program's title and
-// icon, and the regional settings read at start.
+// icon, the regional settings read at start, and the start itself.
 #pragma once
 
 #include <QApplication>
 #include <QString>
+
+#include "platform/qt/heldkeys.h"
 
 namespace platform {
 
@@ -15,9 +17,22 @@ QString applicationTitleOf(const QString& executablePath);
 // The running program's title.
 QString applicationTitle();
 
+// Starts the toolkit on the display. When none can be opened, says so in one
+// line (see startProblem) and ends the program with status 1. When the
+// command line asks only for help or the version, starts it offscreen, so that
+// answerCommandLine answers without a display.
 class Application : public QApplication {
   public:
     Application(int& argc, char** argv);
+
+    // The event loop; after it, the keys still held for a screen reader are
+    // given back before the toolkit is torn down (heldkeys.h).
+    static int exec();
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+  private:
+    HeldKeys heldKeys_;
 };
 
 }  // namespace platform

@@ -2,6 +2,8 @@
 
 #include <QAccessible>
 #include <QFocusEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
 
 #include "platform/qt/accessibleevents.h"
 #include "platform/qt/accessiblefactory.h"
@@ -24,6 +26,15 @@ void Edit::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
     const Qt::FocusReason reason = event->reason();
     if (reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason) selectAll();
+}
+
+void Edit::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
+        const HeldSelection held(this);  // told after the text the undo brings back
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
 }
 
 void Edit::tellTextChange(const QString& text) {

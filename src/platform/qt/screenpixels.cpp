@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 
+#include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 
@@ -22,6 +23,12 @@ QPointF windowCorner(const QWidget* window, ScreenScale scale) {
 ScreenScale screenScaleOf(const QWidget* widget) {
     const QScreen* screen = widget->screen();
     if (!screen) return {};
+    // A Wayland compositor places and scales windows in its own logical
+    // pixels, which are Qt's: the buffer's ratio (2 at a scale of 1.5, which
+    // the compositor scales down) says nothing of the screen, and no client
+    // learns where its window is on it.
+    if (QGuiApplication::platformName().startsWith(u"wayland"))
+        return {screen->geometry().topLeft(), 1};
     return {screen->geometry().topLeft(), widget->window()->devicePixelRatioF()};
 }
 

@@ -24,7 +24,8 @@ struct ScreenScale {
     qreal ratio = 1;
 };
 
-// The scaling of the screen the widget is shown on (ratio 1 without one).
+// The scaling of the screen the widget is shown on (ratio 1 without one, and
+// on Wayland, whose compositors count in Qt's own logical pixels).
 ScreenScale screenScaleOf(const QWidget* widget);
 
 // A point of Qt's global coordinates in the screen's pixels, rounded, and a

@@ -1,6 +1,8 @@
 #include "platform/qt/windowplacement.h"
 
 #include <QEvent>
+#include <QGuiApplication>
+#include <QMargins>
 #include <QWidget>
 
 namespace platform {
@@ -38,9 +40,15 @@ class FrameFitter : public QObject {
 }  // namespace
 
 void placeWindow(QWidget* window, const QRect& frame) {
-    window->resize(frame.size());
+    // On Wayland the client area starts inside Qt's own frame: where Qt draws
+    // it, the outer size is right from the first frame on (nothing is left
+    // to fit); where the compositor draws its own, nobody learns its size.
+    const bool wayland = QGuiApplication::platformName().startsWith(u"wayland");
+    window->resize(wayland ? clientInToolkitFrame(frame.size()) : frame.size());
     window->move(frame.topLeft());  // a window's position is its frame's
     window->installEventFilter(new FrameFitter(window, frame));
 }
+
+QSize clientInToolkitFrame(const QSize& outer) { return outer.shrunkBy(QMargins(3, 30, 3, 3)); }
 
 }  // namespace platform

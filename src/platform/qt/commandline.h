@@ -1,0 +1,52 @@
+// The command line as a terminal user expects it of a Qt program: --help and
+// --version answer on standard output, an unknown option or an argument is an
+// error on standard error, and the toolkit's own options (-platform, -style,
+// ... listed by --help-all) are the toolkit's. And the start without a
+// display: one line that says what is wrong and what to do, as GTK programs
+// say it, in place of the toolkit's abort.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace platform {
+
+// Whether the arguments (without the program's name) ask only for an answer
+// on the terminal: help or version, before any "--". The toolkit then starts
+// offscreen, so that the answer needs no display.
+bool asksForAnswer(const QStringList& arguments);
+
+struct CommandLineAnswer {
+    int status = 0;
+    QString output;  // for standard output
+    QString error;   // for standard error: one line
+};
+
+// What the command line asks, read from `arguments` (QCoreApplication's,
+// after the toolkit took its own options): nothing, for the window, or an
+// answer and the exit status. --help-all is answered by QCommandLineParser
+// itself, which prints the help with the toolkit's options and ends the
+// program with status 0.
+std::optional<CommandLineAnswer> answerFor(const QStringList& arguments);
+
+// Answers the running program's command line on the terminal: the exit
+// status when it is answered (the program then ends), nothing when the window
+// is to open.
+std::optional<int> answerCommandLine();
+
+// The platform the toolkit is asked to start on: the last -platform
+// (or --platform) argument, else QT_QPA_PLATFORM's value; empty when neither
+// asks, and the toolkit chooses.
+QString platformAskedFor(const QStringList& arguments, const QByteArray& environmentPlatform);
+
+// The one line said when the toolkit cannot start, as
+// "Veltrano: cannot open the display ':55'; run it in a desktop session or set
+// DISPLAY or WAYLAND_DISPLAY", from the platform asked for and the
+// environment's DISPLAY and WAYLAND_DISPLAY; `program` leads it.
+QString startProblem(const QString& program, const QString& platform, const QByteArray& display,
+                     const QByteArray& waylandDisplay);
+
+}  // namespace platform
