@@ -47,6 +47,12 @@ function(veltrano_core_test name)
   endif()
 endfunction()
 
+# The private runtime folder of the tests that run Qt offscreen; Qt wants it
+# to be the user's alone.
+set(VELTRANO_TEST_RUNTIME_DIR "${PROJECT_BINARY_DIR}/tests/runtime")
+file(MAKE_DIRECTORY "${VELTRANO_TEST_RUNTIME_DIR}")
+file(CHMOD "${VELTRANO_TEST_RUNTIME_DIR}" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+
 # veltrano_qt_test(<name> <sources>... [LIBRARIES <target>...] [TEST <ctest name>]
 #                  [ENVIRONMENT <var=value>...] [LABELS <label>...] [TIMEOUT <seconds>]
 #                  [ON_X]):
@@ -59,11 +65,6 @@ endfunction()
 # server with a window manager instead (tests/e2e/with_display.py, which sets
 # the platform and the runtime folder). Call it again with the same <name>,
 # no sources and another TEST to add a run under other settings.
-set(VELTRANO_TEST_RUNTIME_DIR "${PROJECT_BINARY_DIR}/tests/runtime")
-# Qt wants the runtime folder to be the user's alone.
-file(MAKE_DIRECTORY "${VELTRANO_TEST_RUNTIME_DIR}")
-file(CHMOD "${VELTRANO_TEST_RUNTIME_DIR}" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
-
 function(veltrano_qt_test name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "ON_X" "TEST;TIMEOUT" "LIBRARIES;ENVIRONMENT;LABELS")
   if(arg_UNPARSED_ARGUMENTS)
@@ -76,12 +77,11 @@ function(veltrano_qt_test name)
   if(NOT arg_TEST)
     set(arg_TEST ${name})
   endif()
-  set(environment "${arg_ENVIRONMENT}")
-  list(FILTER environment INCLUDE REGEX "^LC_ALL=")
-  if(environment)
-    set(environment "")
-  else()
-    set(environment "LC_ALL=C")
+  set(locale ${arg_ENVIRONMENT})
+  list(FILTER locale INCLUDE REGEX "^LC_ALL=")
+  set(environment "")
+  if(NOT locale)
+    set(environment LC_ALL=C)
   endif()
   if(arg_ON_X)
     add_test(NAME ${arg_TEST}
