@@ -47,47 +47,65 @@ function(veltrano_core_test name)
   endif()
 endfunction()
 
-# Qt on its offscreen platform, with a private runtime folder, for every test
-# that makes widgets without a display.
-set(VELTRANO_OFFSCREEN_ENV
-    "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${PROJECT_BINARY_DIR}/tests/runtime")
+# The private runtime folder of the tests that run Qt offscreen; Qt wants it
+# to be the user's alone.
+set(VELTRANO_TEST_RUNTIME_DIR "${PROJECT_BINARY_DIR}/tests/runtime")
+file(MAKE_DIRECTORY "${VELTRANO_TEST_RUNTIME_DIR}")
+file(CHMOD "${VELTRANO_TEST_RUNTIME_DIR}" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 
-# veltrano_qt_gtest(<target> [LOCALE <name>]): registers each case of a
-# GoogleTest executable of the toolkit glue (built with
-# support/qt_gtest_main.cpp, which sets up the offscreen platform and its
-# runtime folder), under LOCALE when given, with ".<name>" after each case.
-function(veltrano_qt_gtest target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "LOCALE" "")
-  target_compile_definitions(${target} PRIVATE
-    VELTRANO_TEST_RUNTIME_DIR="${PROJECT_BINARY_DIR}/tests/runtime")
-  if(arg_LOCALE)
-    veltrano_discover_tests(${target} ${target}.${arg_LOCALE} "TIMEOUT;60" NO_PRETTY_VALUES
-                            TEST_SUFFIX .${arg_LOCALE} EXTRA_ARGS --locale=${arg_LOCALE}
-                            PROPERTIES TIMEOUT 60)
-  else()
-    veltrano_discover_tests(${target} ${target} "TIMEOUT;60" NO_PRETTY_VALUES PROPERTIES TIMEOUT 60)
-  endif()
-endfunction()
-
-# veltrano_window_test(<name> <sources>... [ENVIRONMENT <var=value>...]
-#                      [LABELS <label>...] [TEST <ctest name>]): a Qt Test
-# executable of the window, run offscreen; ENVIRONMENT adds to the offscreen
-# settings. Call it again with another TEST name to add a run of the same
-# executable under other settings.
-function(veltrano_window_test name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "TEST" "ENVIRONMENT;LABELS")
-  if(NOT TARGET ${name})
+# veltrano_qt_test(<name> <sources>... [LIBRARIES <target>...] [TEST <ctest name>]
+#                  [ENVIRONMENT <var=value>...] [LABELS <label>...] [TIMEOUT <seconds>]
+#                  [ON_X]):
+# a Qt Test executable of the toolkit glue or of the window (linked with
+# LIBRARIES and Qt Test), registered as one ctest entry named TEST (the
+# executable's name when not given). Everything the run depends on comes
+# through ctest's environment, nothing from the program itself: Qt's
+# offscreen platform, a private runtime folder, the locale (LC_ALL=C unless
+# ENVIRONMENT names another), then ENVIRONMENT. ON_X runs it on a virtual X
+# server with a window manager instead (tests/e2e/with_display.py, which sets
+# the platform and the runtime folder). Call it again with the same <name>,
+# no sources and another TEST to add a run under other settings.
+function(veltrano_qt_test name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "ON_X" "TEST;TIMEOUT" "LIBRARIES;ENVIRONMENT;LABELS")
+  if(arg_UNPARSED_ARGUMENTS)
     add_executable(${name} ${arg_UNPARSED_ARGUMENTS})
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-    target_link_libraries(${name} PRIVATE veltrano_ui Qt6::Test)
+    target_link_libraries(${name} PRIVATE ${arg_LIBRARIES} Qt6::Test)
+  elseif(NOT TARGET ${name})
+    message(FATAL_ERROR "veltrano_qt_test(${name}): no sources, and no such test executable yet")
   endif()
   if(NOT arg_TEST)
     set(arg_TEST ${name})
   endif()
-  add_test(NAME ${arg_TEST} COMMAND ${name})
-  set_tests_properties(${arg_TEST} PROPERTIES
-    ENVIRONMENT "${VELTRANO_OFFSCREEN_ENV};${arg_ENVIRONMENT}")
+  set(locale ${arg_ENVIRONMENT})
+  list(FILTER locale INCLUDE REGEX "^LC_ALL=")
+  set(environment "")
+  if(NOT locale)
+    set(environment LC_ALL=C)
+  endif()
+  if(arg_ON_X)
+    add_test(NAME ${arg_TEST}
+             COMMAND python3 ${PROJECT_SOURCE_DIR}/tests/e2e/with_display.py $<TARGET_FILE:${name}>)
+  else()
+    add_test(NAME ${arg_TEST} COMMAND ${name})
+    list(APPEND environment QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=${VELTRANO_TEST_RUNTIME_DIR})
+  endif()
+  list(APPEND environment ${arg_ENVIRONMENT})
+  set_tests_properties(${arg_TEST} PROPERTIES ENVIRONMENT "${environment}")
+  if(arg_TIMEOUT)
+    set_tests_properties(${arg_TEST} PROPERTIES TIMEOUT ${arg_TIMEOUT})
+  endif()
   if(arg_LABELS)
     set_tests_properties(${arg_TEST} PROPERTIES LABELS "${arg_LABELS}")
   endif()
+endfunction()
+
+# Kept for application_test, closekey_test and commandline_test alone, until
+# they are Qt Test classes: remove this and support/qt_gtest_main.cpp then.
+# veltrano_qt_gtest(<target>) registers each case of a GoogleTest executable
+# built with support/qt_gtest_main.cpp, which sets up the offscreen platform
+# itself (ctest lists the cases without the tests' environment).
+function(veltrano_qt_gtest target)
+  target_compile_definitions(${target} PRIVATE VELTRANO_TEST_RUNTIME_DIR="${VELTRANO_TEST_RUNTIME_DIR}")
+  veltrano_discover_tests(${target} ${target} "TIMEOUT;60" NO_PRETTY_VALUES PROPERTIES TIMEOUT 60)
 endfunction()

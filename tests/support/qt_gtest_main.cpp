@@ -1,15 +1,14 @@
-// GoogleTest's main for the tests of the toolkit glue: an application on Qt's
-// offscreen platform (also while ctest lists the cases), with a private
-// runtime folder, then every case. --locale=NAME runs them under that locale
-// (LC_ALL), as a user's regional settings would. VELTRANO_TEST_SCALE_FACTOR,
-// where a test defines it, scales the screen.
+// GoogleTest's main for the toolkit glue tests still in GoogleTest
+// (application_test, closekey_test, commandline_test): an application on Qt's
+// offscreen platform (also while ctest lists the cases, which it does without
+// the tests' environment), with a private runtime folder, then every case.
+// The other units are Qt Test classes that take all of this from ctest
+// (veltrano_qt_test); this file goes once these are too.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-
-#include <cstring>
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -19,20 +18,6 @@ int main(int argc, char** argv) {
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", VELTRANO_TEST_RUNTIME_DIR);
 #endif
-#ifdef VELTRANO_TEST_SCALE_FACTOR
-    qputenv("QT_SCALE_FACTOR",
-            VELTRANO_TEST_SCALE_FACTOR);  // a scaling desktop's device-pixel ratio
-#endif
-    constexpr const char* kLocale = "--locale=";
-    int kept = 1;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], kLocale, std::strlen(kLocale)) == 0) {
-            qputenv("LC_ALL", argv[i] + std::strlen(kLocale));
-        } else {
-            argv[kept++] = argv[i];
-        }
-    }
-    argc = kept;
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -1,7 +1,7 @@
 // The focused control in view: how far the client area scrolls for a control
 // in each position, and that receiving the focus is what scrolls it. Runs on
 // Qt's offscreen platform.
-#include <gtest/gtest.h>
+#include <QtTest>
 
 #include <QApplication>
 #include <QLineEdit>
@@ -9,8 +9,6 @@
 #include <QScrollBar>
 
 #include "platform/qt/scrollinview.h"
-
-void PrintTo(const QPoint& p, std::ostream* os) { *os << "(" << p.x() << ", " << p.y() << ")"; }
 
 namespace {
 
@@ -35,43 +33,49 @@ struct Form {
     QLineEdit* field;
 };
 
-struct ScrollCase {
-    const char* name;
-    QPoint before;
-    QRect field;
-    QPoint after;
-};
-void PrintTo(const ScrollCase& c, std::ostream* os) { *os << c.name; }
-
-class ScrollInView : public ::testing::TestWithParam<ScrollCase> {};
-
-TEST_P(ScrollInView, ScrollsTheLeastThatShowsTheControl) {
-    Form form;
-    form.area.horizontalScrollBar()->setValue(GetParam().before.x());
-    form.area.verticalScrollBar()->setValue(GetParam().before.y());
-    form.field->setGeometry(GetParam().field);
-    platform::scrollInView(&form.area, form.field);
-    EXPECT_EQ(form.scrolled(), GetParam().after);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, ScrollInView,
-    ::testing::Values(
-        ScrollCase{"in view: stays", {0, 0}, {10, 10, 50, 20}, {0, 0}},
-        ScrollCase{"below: bottom edge to the view's", {0, 0}, {10, 150, 50, 20}, {0, 70}},
-        ScrollCase{"right: right edge to the view's", {0, 0}, {250, 10, 50, 20}, {100, 0}},
-        ScrollCase{"above and left: top-left corner", {300, 200}, {10, 10, 50, 20}, {10, 10}},
-        ScrollCase{"wider than the view: its left part", {0, 0}, {100, 50, 300, 20}, {100, 0}},
-        ScrollCase{"taller than the view: its top", {0, 300}, {10, 120, 50, 150}, {0, 120}}));
-
-TEST(KeepFocusInView, ScrollsWhenAControlInsideReceivesTheFocus) {
-    Form form;
-    form.field->setGeometry(10, 300, 50, 20);
-    platform::keepFocusInView(&form.area);
-    form.area.activateWindow();
-    QApplication::processEvents();
-    form.field->setFocus(Qt::OtherFocusReason);
-    EXPECT_EQ(form.scrolled(), QPoint(0, 220));
-}
-
 }  // namespace
+
+class ScrollInViewTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void scrollsTheLeastThatShowsTheControl_data() {
+        QTest::addColumn<QPoint>("before");
+        QTest::addColumn<QRect>("field");
+        QTest::addColumn<QPoint>("after");
+        QTest::newRow("in view: stays") << QPoint(0, 0) << QRect(10, 10, 50, 20) << QPoint(0, 0);
+        QTest::newRow("below: bottom edge to the view's")
+            << QPoint(0, 0) << QRect(10, 150, 50, 20) << QPoint(0, 70);
+        QTest::newRow("right: right edge to the view's")
+            << QPoint(0, 0) << QRect(250, 10, 50, 20) << QPoint(100, 0);
+        QTest::newRow("above and left: top-left corner")
+            << QPoint(300, 200) << QRect(10, 10, 50, 20) << QPoint(10, 10);
+        QTest::newRow("wider than the view: its left part")
+            << QPoint(0, 0) << QRect(100, 50, 300, 20) << QPoint(100, 0);
+        QTest::newRow("taller than the view: its top")
+            << QPoint(0, 300) << QRect(10, 120, 50, 150) << QPoint(0, 120);
+    }
+    void scrollsTheLeastThatShowsTheControl() {
+        QFETCH(QPoint, before);
+        QFETCH(QRect, field);
+        QFETCH(QPoint, after);
+        Form form;
+        form.area.horizontalScrollBar()->setValue(before.x());
+        form.area.verticalScrollBar()->setValue(before.y());
+        form.field->setGeometry(field);
+        platform::scrollInView(&form.area, form.field);
+        QCOMPARE(form.scrolled(), after);
+    }
+
+    void keepFocusInViewScrollsWhenAControlInsideReceivesTheFocus() {
+        Form form;
+        form.field->setGeometry(10, 300, 50, 20);
+        platform::keepFocusInView(&form.area);
+        form.area.activateWindow();
+        QApplication::processEvents();
+        form.field->setFocus(Qt::OtherFocusReason);
+        QCOMPARE(form.scrolled(), QPoint(0, 220));
+    }
+};
+
+QTEST_MAIN(ScrollInViewTest)
+#include "scrollinview_test.moc"

@@ -2,17 +2,15 @@
 // gives a top-level window a border unless it is frameless. The offscreen
 // platform has no window manager: the move that a window manager makes when
 // it frames the shown window is sent by the test.
-#include <gtest/gtest.h>
+#include <QtTest>
 
 #include <QApplication>
 #include <QEvent>
 #include <QMoveEvent>
-#include <QTest>
 #include <QWidget>
 #include <QWindow>
 
 #include "platform/qt/windowplacement.h"
-#include "support/qt_printers.h"
 
 namespace {
 
@@ -46,47 +44,54 @@ void settle(const GeometryEvents& events) {
 }
 
 // Shows the placed window and moves it as a window manager does that frames it.
-void showFramed(QWidget& window) {
+bool showFramed(QWidget& window) {
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    if (!QTest::qWaitForWindowExposed(&window)) return false;
     QMoveEvent framed(window.pos(), window.pos());
     QApplication::sendEvent(&window, &framed);
-}
-
-TEST(WindowPlacement, FramedWindowFitsTheFrame) {
-    QWidget window;
-    platform::placeWindow(&window, kFrame);
-    showFramed(window);
-    const QMargins border = window.windowHandle()->frameMargins();
-    ASSERT_FALSE(border.isNull()) << "the platform drew no frame";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window.frameGeometry() == kFrame; }))
-        << ::testing::PrintToString(window.frameGeometry());
-    EXPECT_EQ(window.geometry(), kFrame.marginsRemoved(border));
-}
-
-TEST(WindowPlacement, WithoutFrameTheClientIsTheWholeSize) {
-    QWidget window(nullptr, Qt::FramelessWindowHint);
-    platform::placeWindow(&window, kFrame);
-    const GeometryEvents events(window);
-    showFramed(window);
-    settle(events);
-    EXPECT_EQ(window.geometry(), kFrame);
-    EXPECT_EQ(window.frameGeometry(), kFrame);
-}
-
-TEST(WindowPlacement, FittedOnceThenLeftToTheUser) {
-    QWidget window;
-    platform::placeWindow(&window, kFrame);
-    const GeometryEvents events(window);
-    showFramed(window);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.frameGeometry() == kFrame; }));
-    const int before = events.count;
-    window.resize(400, 300);
-    window.move(10, 20);
-    settle(events);  // a fitter still there would undo it on these events
-    ASSERT_GT(events.count, before) << "the window got no event of the resize or the move";
-    EXPECT_EQ(window.size(), QSize(400, 300));
-    EXPECT_EQ(window.frameGeometry().topLeft(), QPoint(10, 20));
+    return true;
 }
 
 }  // namespace
+
+class WindowPlacementTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void framedWindowFitsTheFrame() {
+        QWidget window;
+        platform::placeWindow(&window, kFrame);
+        QVERIFY(showFramed(window));
+        const QMargins border = window.windowHandle()->frameMargins();
+        QVERIFY2(!border.isNull(), "the platform drew no frame");
+        QTRY_COMPARE(window.frameGeometry(), kFrame);
+        QCOMPARE(window.geometry(), kFrame.marginsRemoved(border));
+    }
+
+    void withoutFrameTheClientIsTheWholeSize() {
+        QWidget window(nullptr, Qt::FramelessWindowHint);
+        platform::placeWindow(&window, kFrame);
+        const GeometryEvents events(window);
+        QVERIFY(showFramed(window));
+        settle(events);
+        QCOMPARE(window.geometry(), kFrame);
+        QCOMPARE(window.frameGeometry(), kFrame);
+    }
+
+    void fittedOnceThenLeftToTheUser() {
+        QWidget window;
+        platform::placeWindow(&window, kFrame);
+        const GeometryEvents events(window);
+        QVERIFY(showFramed(window));
+        QTRY_COMPARE(window.frameGeometry(), kFrame);
+        const int before = events.count;
+        window.resize(400, 300);
+        window.move(10, 20);
+        settle(events);  // a fitter still there would undo it on these events
+        QVERIFY2(events.count > before, "the window got no event of the resize or the move");
+        QCOMPARE(window.size(), QSize(400, 300));
+        QCOMPARE(window.frameGeometry().topLeft(), QPoint(10, 20));
+    }
+};
+
+QTEST_MAIN(WindowPlacementTest)
+#include "windowplacement_test.moc"
