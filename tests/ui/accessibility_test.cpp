@@ -88,6 +88,7 @@ class AccessibilityTest : public QObject {
     void textChangesAreToldOnce_data();
     void textChangesAreToldOnce();
     void windowIsDescribedOnTheFirstVisit();
+    void eventPositionsCountCharacters();
 
   private:
     std::unique_ptr<TForm1> form;
@@ -327,6 +328,30 @@ void AccessibilityTest::windowIsDescribedOnTheFirstVisit() {
     QVERIFY(leaveAndReturn(form.get()));
     QCOMPARE(accessible(form.get())->text(QAccessible::Description), QString());
     QCOMPARE(accessible(form.get())->text(QAccessible::Name), QStringLiteral("Veltrano"));
+}
+
+// A field's events place the change and the caret in characters, as a screen
+// reader counts them: after "a🙂" (the emoji two UTF-16 units) a typed "b"
+// is inserted at 2 and the caret moves to 3.
+void AccessibilityTest::eventPositionsCountCharacters() {
+    platform::Edit* name = form->Edit2();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    name->setFocus(Qt::TabFocusReason);
+    name->setText(QStringLiteral("a\U0001F642"));
+    forgetEvents();
+
+    QTest::keyClick(name, Qt::Key_B);
+    QCOMPARE(name->text(), QStringLiteral("a\U0001F642b"));
+    const QList<QAccessibleEvent*> events = QTestAccessibility::events();
+    const auto told = std::find_if(events.cbegin(), events.cend(), [](const QAccessibleEvent* e) {
+        return e->type() == QAccessible::TextInserted;
+    });
+    QVERIFY(told != events.cend());
+    const auto* insert = static_cast<const QAccessibleTextInsertEvent*>(*told);
+    QCOMPARE(insert->changePosition(), 2);
+    QCOMPARE(insert->textInserted(), QStringLiteral("b"));
+    QAccessibleTextCursorEvent caret(name, 3);
+    QVERIFY(QTestAccessibility::containsEvent(&caret));
 }
 
 QTEST_MAIN(AccessibilityTest)

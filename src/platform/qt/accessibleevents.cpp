@@ -1,7 +1,10 @@
 #include "platform/qt/accessibleevents.h"
 
+#include <algorithm>
+
 #include <QAccessible>
 #include <QEvent>
+#include <QLineEdit>
 #include <QObject>
 #include <QTimer>
 #include <QVariant>
@@ -49,6 +52,76 @@ void release(QWidget* field) {
     tell(&caret);
 }
 
+// A position in the field's shown text, counted in UTF-16 units as the
+// toolkit counts, in characters (code points) as a screen reader counts.
+int inCharacters(const QWidget* field, int units) {
+    const auto* edit = qobject_cast<const QLineEdit*>(field);
+    if (!edit || units <= 0) return units;
+    const QString shown = edit->displayText();
+    const QStringView before = QStringView(shown).left(units);
+    return int(before.size() - std::count_if(before.begin(), before.end(),
+                                             [](QChar c) { return c.isLowSurrogate(); }));
+}
+
+// The field's event with its positions in characters, when any of them
+// differs; told in place of the event. Whether it was told.
+bool toldInCharacters(QWidget* field, QAccessibleEvent* event) {
+    switch (event->type()) {
+        case QAccessible::TextInserted: {
+            auto* e = static_cast<QAccessibleTextInsertEvent*>(event);
+            const int at = inCharacters(field, e->changePosition());
+            const int caret = inCharacters(field, e->cursorPosition());
+            if (at == e->changePosition() && caret == e->cursorPosition()) return false;
+            QAccessibleTextInsertEvent told(field, at, e->textInserted());
+            told.setCursorPosition(caret);
+            tell(&told);
+            return true;
+        }
+        case QAccessible::TextRemoved: {
+            auto* e = static_cast<QAccessibleTextRemoveEvent*>(event);
+            const int at = inCharacters(field, e->changePosition());
+            const int caret = inCharacters(field, e->cursorPosition());
+            if (at == e->changePosition() && caret == e->cursorPosition()) return false;
+            QAccessibleTextRemoveEvent told(field, at, e->textRemoved());
+            told.setCursorPosition(caret);
+            tell(&told);
+            return true;
+        }
+        case QAccessible::TextUpdated: {
+            auto* e = static_cast<QAccessibleTextUpdateEvent*>(event);
+            const int at = inCharacters(field, e->changePosition());
+            const int caret = inCharacters(field, e->cursorPosition());
+            if (at == e->changePosition() && caret == e->cursorPosition()) return false;
+            QAccessibleTextUpdateEvent told(field, at, e->textRemoved(), e->textInserted());
+            told.setCursorPosition(caret);
+            tell(&told);
+            return true;
+        }
+        case QAccessible::TextCaretMoved: {
+            auto* e = static_cast<QAccessibleTextCursorEvent*>(event);
+            const int caret = inCharacters(field, e->cursorPosition());
+            if (caret == e->cursorPosition()) return false;
+            QAccessibleTextCursorEvent told(field, caret);
+            tell(&told);
+            return true;
+        }
+        case QAccessible::TextSelectionChanged: {
+            auto* e = static_cast<QAccessibleTextSelectionEvent*>(event);
+            const int start = inCharacters(field, e->selectionStart());
+            const int end = inCharacters(field, e->selectionEnd());
+            const int caret = inCharacters(field, e->cursorPosition());
+            if (start == e->selectionStart() && end == e->selectionEnd() &&
+                caret == e->cursorPosition())
+                return false;
+            QAccessibleTextSelectionEvent told(field, start, end);
+            told.setCursorPosition(caret);
+            tell(&told);
+            return true;
+        }
+        default: return false;
+    }
+}
+
 void relay(QAccessibleEvent* event) {
     auto* field = qobject_cast<QWidget*>(event->object());
     if (!field || !field->property(kField).toBool()) {
@@ -69,7 +142,7 @@ void relay(QAccessibleEvent* event) {
         case QAccessible::TextUpdated: field->setProperty(kTextTold, true); break;
         default: break;
     }
-    tell(event);
+    if (!toldInCharacters(field, event)) tell(event);
     if (event->type() == QAccessible::Focus && field->property(kHeld).isValid()) release(field);
 }
 

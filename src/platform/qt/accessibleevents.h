@@ -16,7 +16,9 @@
 // follows the focus: what it hears of a field is told when the focus comes);
 // a text change that the toolkit leaves untold is told as an update of the
 // whole text; and the selection an undo or redo changes follows that update.
-// Every other event passes as it comes.
+// The positions a field's events carry are told in characters (code points),
+// as a screen reader counts them, not in the toolkit's UTF-16 units. Every
+// other event passes as it comes.
 #pragma once
 
 class QObject;
