@@ -99,13 +99,3 @@ function(veltrano_qt_test name)
     set_tests_properties(${arg_TEST} PROPERTIES LABELS "${arg_LABELS}")
   endif()
 endfunction()
-
-# Kept for application_test, closekey_test and commandline_test alone, until
-# they are Qt Test classes: remove this and support/qt_gtest_main.cpp then.
-# veltrano_qt_gtest(<target>) registers each case of a GoogleTest executable
-# built with support/qt_gtest_main.cpp, which sets up the offscreen platform
-# itself (ctest lists the cases without the tests' environment).
-function(veltrano_qt_gtest target)
-  target_compile_definitions(${target} PRIVATE VELTRANO_TEST_RUNTIME_DIR="${VELTRANO_TEST_RUNTIME_DIR}")
-  veltrano_discover_tests(${target} ${target} "TIMEOUT;60" NO_PRETTY_VALUES PROPERTIES TIMEOUT 60)
-endfunction()

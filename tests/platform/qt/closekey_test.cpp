@@ -1,56 +1,55 @@
 // Alt+F4 in the window closes it, on Qt's offscreen platform (no window
 // manager takes the key there); the keys next to it do not.
-#include <gtest/gtest.h>
+#include <QtTest>
 
 #include <QLineEdit>
-#include <QTest>
 #include <QWidget>
 
 #include "platform/qt/closekey.h"
 
-namespace {
+class CloseKeyTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void closesOnAltF4Only_data() {
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::addColumn<Qt::Key>("key");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("Alt+F4 closes")
+            << Qt::KeyboardModifiers(Qt::AltModifier) << Qt::Key_F4 << true;
+        QTest::newRow("F4 alone") << Qt::KeyboardModifiers(Qt::NoModifier) << Qt::Key_F4 << false;
+        QTest::newRow("Ctrl+F4") << Qt::KeyboardModifiers(Qt::ControlModifier) << Qt::Key_F4
+                                 << false;
+        QTest::newRow("Alt+Shift+F4")
+            << (Qt::AltModifier | Qt::ShiftModifier) << Qt::Key_F4 << false;
+        QTest::newRow("Alt+F3") << Qt::KeyboardModifiers(Qt::AltModifier) << Qt::Key_F3 << false;
+    }
+    // The key goes to the focused field, as a user's key does.
+    void closesOnAltF4Only() {
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        QFETCH(Qt::Key, key);
+        QFETCH(bool, closes);
+        QWidget window;
+        auto* field = new QLineEdit(&window);
+        platform::closeOnAltF4(&window);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        field->setFocus();
+        QTest::keyClick(field, key, modifiers);
+        QCOMPARE(window.isVisible(), !closes);
+    }
 
-struct KeyCase {
-    const char* name;
-    Qt::KeyboardModifiers modifiers;
-    Qt::Key key;
-    bool closes;
+    void onlyTheActiveWindowCloses() {
+        QWidget closing, other;
+        platform::closeOnAltF4(&closing);
+        closing.show();
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QTest::keyClick(&other, Qt::Key_F4, Qt::AltModifier);
+        QVERIFY(closing.isVisible());
+    }
 };
-void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 
-class CloseKey : public ::testing::TestWithParam<KeyCase> {};
-
-// The key goes to the focused field, as a user's key does.
-TEST_P(CloseKey, ClosesOnAltF4Only) {
-    QWidget window;
-    auto* field = new QLineEdit(&window);
-    platform::closeOnAltF4(&window);
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    field->setFocus();
-    QTest::keyClick(field, GetParam().key, GetParam().modifiers);
-    EXPECT_EQ(window.isVisible(), !GetParam().closes);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, CloseKey,
-    ::testing::Values(KeyCase{"Alt+F4 closes", Qt::AltModifier, Qt::Key_F4, true},
-                      KeyCase{"F4 alone", Qt::NoModifier, Qt::Key_F4, false},
-                      KeyCase{"Ctrl+F4", Qt::ControlModifier, Qt::Key_F4, false},
-                      KeyCase{"Alt+Shift+F4", Qt::AltModifier | Qt::ShiftModifier, Qt::Key_F4,
-                              false},
-                      KeyCase{"Alt+F3", Qt::AltModifier, Qt::Key_F3, false}));
-
-TEST(CloseKey, OnlyTheActiveWindowCloses) {
-    QWidget closing, other;
-    platform::closeOnAltF4(&closing);
-    closing.show();
-    other.show();
-    other.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
-    QTest::keyClick(&other, Qt::Key_F4, Qt::AltModifier);
-    EXPECT_TRUE(closing.isVisible());
-}
-
-}  // namespace
+QTEST_MAIN(CloseKeyTest)
+#include "closekey_test.moc"

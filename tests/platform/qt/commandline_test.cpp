@@ -1,169 +1,186 @@
 // The command line's answers and errors, which arguments start the toolkit
 // offscreen, the platform asked for, and the one line said when the toolkit
 // cannot start. (tests/e2e/commandline_test.py runs the program itself.)
-#include <gtest/gtest.h>
+#include <QtTest>
 
 #include <QCoreApplication>
-
-#include <ostream>
-#include <string>
 
 #include "platform/qt/commandline.h"
 
 namespace {
 
-QStringList split(const char* words) {
-    return QString::fromUtf8(words).split(u' ', Qt::SkipEmptyParts);
-}
+QStringList split(const QString& words) { return words.split(u' ', Qt::SkipEmptyParts); }
 
-struct AnswerCase {
-    const char* name;
-    const char* arguments;  // after the program's name, split at spaces
-    int status;             // -1: no answer, the window opens
-    const char* output;     // a part of standard output ("": nothing)
-    const char* error;      // standard error's line
-};
-void PrintTo(const AnswerCase& c, std::ostream* os) { *os << '"' << c.arguments << '"'; }
+}  // namespace
 
-class CommandLine : public ::testing::TestWithParam<AnswerCase> {
-  protected:
-    void SetUp() override {
+class CommandLineTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase() {
         QCoreApplication::setApplicationName(QStringLiteral("Veltrano"));
         QCoreApplication::setApplicationVersion(QStringLiteral("1.2.3"));
     }
+
+    void answers_data() {
+        QTest::addColumn<QString>("arguments");  // after the program's name, split at spaces
+        QTest::addColumn<int>("status");         // -1: no answer, the window opens
+        QTest::addColumn<QString>("output");     // a part of standard output ("": nothing)
+        QTest::addColumn<QString>("error");      // standard error's line
+        QTest::newRow("none_opens_the_window") << "" << -1 << ""
+                                               << "";
+        QTest::newRow("version") << "--version" << 0 << "Veltrano 1.2.3\n"
+                                 << "";
+        QTest::newRow("version_short") << "-v" << 0 << "Veltrano 1.2.3\n"
+                                       << "";
+        QTest::newRow("help") << "--help" << 0
+                              << "[options]\nShows a firm's staff one worker at a time"
+                              << "";
+        QTest::newRow("help_short") << "-h" << 0 << "[options]\nShows"
+                                    << "";
+        QTest::newRow("help_before_version") << "--version --help" << 0 << "Usage: "
+                                             << "";
+        QTest::newRow("unknown_long_option")
+            << "--bogus" << 1 << ""
+            << "Veltrano: unknown option 'bogus'; Veltrano --help lists the options";
+        QTest::newRow("unknown_single_dash_word")
+            << "-nosuch" << 1 << ""
+            << "Veltrano: unknown option 'nosuch'; Veltrano --help lists the options";
+        QTest::newRow("error_wins_over_an_answer")
+            << "--version --bogus" << 1 << ""
+            << "Veltrano: unknown option 'bogus'; Veltrano --help lists the options";
+        QTest::newRow("value_given_to_a_flag")
+            << "--version=2" << 1 << ""
+            << "Veltrano: unexpected value after '--version'; Veltrano --help lists the options";
+        QTest::newRow("an_argument")
+            << "payroll.dat" << 1 << ""
+            << "Veltrano: unexpected argument 'payroll.dat'; Veltrano --help lists the options";
+        QTest::newRow("after_double_dash_an_argument")
+            << "-- --version" << 1 << ""
+            << "Veltrano: unexpected argument '--version'; Veltrano --help lists the options";
+    }
+    void answers() {
+        QFETCH(QString, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, output);
+        QFETCH(QString, error);
+        const auto answer =
+            platform::answerFor(QStringList{QStringLiteral("Veltrano")} + split(arguments));
+        if (status < 0) {
+            QVERIFY(!answer.has_value());
+            return;
+        }
+        QVERIFY(answer.has_value());
+        QCOMPARE(answer->status, status);
+        if (output.isEmpty()) {
+            QVERIFY2(answer->output.isEmpty(), qPrintable(answer->output));
+        } else {
+            QVERIFY2(answer->output.contains(output), qPrintable(answer->output));
+        }
+        QCOMPARE(answer->error, error);
+    }
+
+    void helpListsTheOptions_data() {
+        QTest::addColumn<QString>("option");
+        QTest::newRow("--help") << "--help";
+        QTest::newRow("--help-all") << "--help-all";
+        QTest::newRow("--version") << "--version";
+    }
+    void helpListsTheOptions() {
+        QFETCH(QString, option);
+        const auto answer =
+            platform::answerFor({QStringLiteral("Veltrano"), QStringLiteral("--help")});
+        QVERIFY(answer.has_value());
+        QVERIFY2(answer->output.contains(option), qPrintable(answer->output));
+    }
+
+    void startsOffscreenForHelpAndVersionOnly_data() {
+        QTest::addColumn<QString>("arguments");  // without the program's name
+        QTest::addColumn<bool>("offscreen");
+        QTest::newRow("no arguments") << "" << false;
+        QTest::newRow("--help") << "--help" << true;
+        QTest::newRow("-h") << "-h" << true;
+        QTest::newRow("--help-all") << "--help-all" << true;
+        QTest::newRow("-v") << "-v" << true;
+        QTest::newRow("-style fusion --version") << "-style fusion --version" << true;
+        QTest::newRow("--version=2") << "--version=2" << true;
+        QTest::newRow("-- --version") << "-- --version" << false;
+        QTest::newRow("--bogus") << "--bogus" << false;
+        QTest::newRow("-platform xcb") << "-platform xcb" << false;
+        QTest::newRow("--helpful") << "--helpful" << false;
+    }
+    void startsOffscreenForHelpAndVersionOnly() {
+        QFETCH(QString, arguments);
+        QFETCH(bool, offscreen);
+        QCOMPARE(platform::asksForAnswer(split(arguments)), offscreen);
+    }
+
+    void platformAskedForLastArgumentOverTheEnvironment_data() {
+        QTest::addColumn<QString>("arguments");  // with the program's name
+        QTest::addColumn<QByteArray>("environment");
+        QTest::addColumn<QString>("asked");
+        QTest::newRow("neither asks") << "Veltrano" << QByteArray() << "";
+        QTest::newRow("environment alone") << "Veltrano" << QByteArray("xcb") << "xcb";
+        QTest::newRow("argument over the environment")
+            << "Veltrano -platform wayland" << QByteArray("xcb") << "wayland";
+        QTest::newRow("last argument, either spelling")
+            << "Veltrano --platform vnc -platform offscreen" << QByteArray() << "offscreen";
+        QTest::newRow("argument without a value")
+            << "Veltrano -platform" << QByteArray("xcb") << "xcb";
+    }
+    void platformAskedForLastArgumentOverTheEnvironment() {
+        QFETCH(QString, arguments);
+        QFETCH(QByteArray, environment);
+        QFETCH(QString, asked);
+        QCOMPARE(platform::platformAskedFor(split(arguments), environment), asked);
+    }
+
+    void startProblemSaysWhatIsWrongInOneLine_data() {
+        QTest::addColumn<QString>("asked");  // the platform asked for
+        QTest::addColumn<QByteArray>("display");
+        QTest::addColumn<QByteArray>("waylandDisplay");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("no_display_at_all")
+            << "" << QByteArray() << QByteArray()
+            << "Veltrano: no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY "
+               "is set); run it in a desktop session or set DISPLAY or WAYLAND_DISPLAY";
+        QTest::newRow("x_display_unopened")
+            << "" << QByteArray(":55") << QByteArray()
+            << "Veltrano: cannot open the display ':55'; run it in a desktop session or set "
+               "DISPLAY or WAYLAND_DISPLAY";
+        QTest::newRow("wayland_display_unopened")
+            << "" << QByteArray() << QByteArray("wayland-9")
+            << "Veltrano: cannot open the Wayland display 'wayland-9'; run it in a desktop "
+               "session or set DISPLAY or WAYLAND_DISPLAY";
+        QTest::newRow("both_unopened")
+            << "" << QByteArray(":55") << QByteArray("wayland-9")
+            << "Veltrano: cannot open the display ':55' nor the Wayland display 'wayland-9'; run "
+               "it in a desktop session or set DISPLAY or WAYLAND_DISPLAY";
+        QTest::newRow("xcb_asked_for_ignores_wayland")
+            << "xcb" << QByteArray(":55") << QByteArray("wayland-9")
+            << "Veltrano: cannot open the display ':55'; run it in a desktop session or set "
+               "DISPLAY or WAYLAND_DISPLAY";
+        QTest::newRow("xcb_asked_for_without_display")
+            << "xcb" << QByteArray() << QByteArray("wayland-9")
+            << "Veltrano: no display to show the window on (DISPLAY is not set); run it in a "
+               "desktop session or set DISPLAY or WAYLAND_DISPLAY";
+        QTest::newRow("wayland_asked_for")
+            << "wayland" << QByteArray(":0") << QByteArray()
+            << "Veltrano: no display to show the window on (WAYLAND_DISPLAY is not set); run it "
+               "in a desktop session or set DISPLAY or WAYLAND_DISPLAY";
+        QTest::newRow("other_platform")
+            << "eglfs" << QByteArray(":0") << QByteArray()
+            << "Veltrano: cannot start on the Qt platform 'eglfs' (from -platform or "
+               "QT_QPA_PLATFORM); QT_DEBUG_PLUGINS=1 shows why";
+    }
+    void startProblemSaysWhatIsWrongInOneLine() {
+        QFETCH(QString, asked);
+        QFETCH(QByteArray, display);
+        QFETCH(QByteArray, waylandDisplay);
+        QFETCH(QString, line);
+        QCOMPARE(platform::startProblem(QStringLiteral("Veltrano"), asked, display, waylandDisplay),
+                 line);
+    }
 };
 
-TEST_P(CommandLine, Answers) {
-    const AnswerCase& c = GetParam();
-    const auto answer =
-        platform::answerFor(QStringList{QStringLiteral("Veltrano")} + split(c.arguments));
-    if (c.status < 0) {
-        EXPECT_FALSE(answer.has_value());
-        return;
-    }
-    ASSERT_TRUE(answer.has_value());
-    EXPECT_EQ(answer->status, c.status);
-    if (*c.output == '\0') {
-        EXPECT_TRUE(answer->output.isEmpty()) << answer->output.toStdString();
-    } else {
-        EXPECT_TRUE(answer->output.contains(QString::fromUtf8(c.output)))
-            << answer->output.toStdString();
-    }
-    EXPECT_EQ(answer->error.toStdString(), c.error);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Arguments, CommandLine,
-    ::testing::Values(
-        AnswerCase{"none_opens_the_window", "", -1, "", ""},
-        AnswerCase{"version", "--version", 0, "Veltrano 1.2.3\n", ""},
-        AnswerCase{"version_short", "-v", 0, "Veltrano 1.2.3\n", ""},
-        AnswerCase{"help", "--help", 0, "[options]\nShows a firm's staff one worker at a time", ""},
-        AnswerCase{"help_short", "-h", 0, "[options]\nShows", ""},
-        AnswerCase{"help_before_version", "--version --help", 0, "Usage: ", ""},
-        AnswerCase{"unknown_long_option", "--bogus", 1, "",
-                   "Veltrano: unknown option 'bogus'; Veltrano --help lists the options"},
-        AnswerCase{"unknown_single_dash_word", "-nosuch", 1, "",
-                   "Veltrano: unknown option 'nosuch'; Veltrano --help lists the options"},
-        AnswerCase{"error_wins_over_an_answer", "--version --bogus", 1, "",
-                   "Veltrano: unknown option 'bogus'; Veltrano --help lists the options"},
-        AnswerCase{"value_given_to_a_flag", "--version=2", 1, "",
-                   "Veltrano: unexpected value after '--version'; Veltrano --help lists the "
-                   "options"},
-        AnswerCase{"an_argument", "payroll.dat", 1, "",
-                   "Veltrano: unexpected argument 'payroll.dat'; Veltrano --help lists the "
-                   "options"},
-        AnswerCase{"after_double_dash_an_argument", "-- --version", 1, "",
-                   "Veltrano: unexpected argument '--version'; Veltrano --help lists the "
-                   "options"}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-TEST(CommandLineAnswer, HelpListsTheOptions) {
-    QCoreApplication::setApplicationName(QStringLiteral("Veltrano"));
-    const auto answer = platform::answerFor({QStringLiteral("Veltrano"), QStringLiteral("--help")});
-    ASSERT_TRUE(answer.has_value());
-    for (const char* option : {"--help", "--help-all", "--version"}) {
-        EXPECT_TRUE(answer->output.contains(QString::fromUtf8(option))) << option;
-    }
-}
-
-struct OffscreenCase {
-    const char* arguments;
-    bool offscreen;
-};
-void PrintTo(const OffscreenCase& c, std::ostream* os) { *os << '"' << c.arguments << '"'; }
-
-class AsksForAnswer : public ::testing::TestWithParam<OffscreenCase> {};
-
-TEST_P(AsksForAnswer, StartsOffscreenForHelpAndVersionOnly) {
-    EXPECT_EQ(platform::asksForAnswer(split(GetParam().arguments)), GetParam().offscreen);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Arguments, AsksForAnswer,
-    ::testing::Values(OffscreenCase{"", false}, OffscreenCase{"--help", true},
-                      OffscreenCase{"-h", true}, OffscreenCase{"--help-all", true},
-                      OffscreenCase{"-v", true}, OffscreenCase{"-style fusion --version", true},
-                      OffscreenCase{"--version=2", true}, OffscreenCase{"-- --version", false},
-                      OffscreenCase{"--bogus", false}, OffscreenCase{"-platform xcb", false},
-                      OffscreenCase{"--helpful", false}));
-
-TEST(PlatformAskedFor, LastArgumentOverTheEnvironment) {
-    EXPECT_EQ(platform::platformAskedFor(split("Veltrano"), ""), "");
-    EXPECT_EQ(platform::platformAskedFor(split("Veltrano"), "xcb"), "xcb");
-    EXPECT_EQ(platform::platformAskedFor(split("Veltrano -platform wayland"), "xcb"), "wayland");
-    EXPECT_EQ(platform::platformAskedFor(split("Veltrano --platform vnc -platform offscreen"), ""),
-              "offscreen");
-    EXPECT_EQ(platform::platformAskedFor(split("Veltrano -platform"), "xcb"), "xcb");
-}
-
-struct ProblemCase {
-    const char* name;
-    const char* platform;
-    const char* display;
-    const char* waylandDisplay;
-    const char* line;
-};
-void PrintTo(const ProblemCase& c, std::ostream* os) { *os << c.name; }
-
-class StartProblem : public ::testing::TestWithParam<ProblemCase> {};
-
-TEST_P(StartProblem, SaysWhatIsWrongInOneLine) {
-    const ProblemCase& c = GetParam();
-    EXPECT_EQ(platform::startProblem(QStringLiteral("Veltrano"), QString::fromUtf8(c.platform),
-                                     c.display, c.waylandDisplay)
-                  .toStdString(),
-              c.line);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Environments, StartProblem,
-    ::testing::Values(
-        ProblemCase{"no_display_at_all", "", "", "",
-                    "Veltrano: no display to show the window on (neither DISPLAY nor "
-                    "WAYLAND_DISPLAY is set); run it in a desktop session or set DISPLAY or "
-                    "WAYLAND_DISPLAY"},
-        ProblemCase{"x_display_unopened", "", ":55", "",
-                    "Veltrano: cannot open the display ':55'; run it in a desktop session or "
-                    "set DISPLAY or WAYLAND_DISPLAY"},
-        ProblemCase{"wayland_display_unopened", "", "", "wayland-9",
-                    "Veltrano: cannot open the Wayland display 'wayland-9'; run it in a desktop "
-                    "session or set DISPLAY or WAYLAND_DISPLAY"},
-        ProblemCase{"both_unopened", "", ":55", "wayland-9",
-                    "Veltrano: cannot open the display ':55' nor the Wayland display "
-                    "'wayland-9'; run it in a desktop session or set DISPLAY or WAYLAND_DISPLAY"},
-        ProblemCase{"xcb_asked_for_ignores_wayland", "xcb", ":55", "wayland-9",
-                    "Veltrano: cannot open the display ':55'; run it in a desktop session or "
-                    "set DISPLAY or WAYLAND_DISPLAY"},
-        ProblemCase{"xcb_asked_for_without_display", "xcb", "", "wayland-9",
-                    "Veltrano: no display to show the window on (DISPLAY is not set); run it in "
-                    "a desktop session or set DISPLAY or WAYLAND_DISPLAY"},
-        ProblemCase{"wayland_asked_for", "wayland", ":0", "",
-                    "Veltrano: no display to show the window on (WAYLAND_DISPLAY is not set); "
-                    "run it in a desktop session or set DISPLAY or WAYLAND_DISPLAY"},
-        ProblemCase{"other_platform", "eglfs", ":0", "",
-                    "Veltrano: cannot start on the Qt platform 'eglfs' (from -platform or "
-                    "QT_QPA_PLATFORM); QT_DEBUG_PLUGINS=1 shows why"}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-}  // namespace
+QTEST_GUILESS_MAIN(CommandLineTest)
+#include "commandline_test.moc"
