@@ -6,7 +6,7 @@ of its own (a dbus-daemon with a permissive configuration), without which
 gnome-shell ends. Software rendering (llvmpipe).
 
 - Settings through GLib's keyfile back end, written before the shell starts:
-  a black background (so the shadows that mutter draws do not show), no
+  a black background (so the shadows that the shell draws do not show), no
   animations, no welcome dialog, no notification banners, and on Wayland fractional scales
   (scale-monitor-framebuffer).
 - The shell starts in the overview: one Escape leaves it.
