@@ -112,12 +112,17 @@ class Orca:
             if self.wait_for_log("ORCA: Startup complete", 60):
                 return self
             self.__exit__()
-            if not other_orcas():
-                with open(os.path.join(self.folder, "orca.out")) as f:
-                    raise RuntimeError(f"Orca did not start: {f.read().strip() or 'see orca.log'} ({self.folder})")
-            print(f"another Orca runs for this user (pid {' '.join(other_orcas())}); waiting", flush=True)
-            if not wait_for(lambda: not other_orcas(), deadline - time.time(), step=1):
+            with open(os.path.join(self.folder, "orca.out")) as f:
+                said = f.read().strip()
+            # Another Orca of this user, running or just ending (Orca names it
+            # as it refuses to start): wait for it, then start again.
+            if not other_orcas() and "already running" not in said:
+                raise RuntimeError(f"Orca did not start: {said or 'see orca.log'} ({self.folder})")
+            print(f"another Orca runs for this user (pid {' '.join(other_orcas()) or 'ending'}); waiting",
+                  flush=True)
+            if not wait_for(lambda: not other_orcas(), deadline - time.time(), step=1) or time.time() > deadline:
                 raise RuntimeError("another Orca of this user kept running; Orca allows one per user")
+            time.sleep(1)  # its session registration goes with it
 
     def _launch(self):
         self.master, self.slave = pty.openpty()
