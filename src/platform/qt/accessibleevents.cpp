@@ -52,69 +52,55 @@ void release(QWidget* field) {
     tell(&caret);
 }
 
-// A position in the field's shown text, counted in UTF-16 units as the
-// toolkit counts, in characters (code points) as a screen reader counts.
-int inCharacters(const QWidget* field, int units) {
-    const auto* edit = qobject_cast<const QLineEdit*>(field);
-    if (!edit || units <= 0) return units;
-    const QString shown = edit->displayText();
-    const QStringView before = QStringView(shown).left(units);
-    return int(before.size() - std::count_if(before.begin(), before.end(),
-                                             [](QChar c) { return c.isLowSurrogate(); }));
-}
-
-// The field's event with its positions in characters, when any of them
-// differs; told in place of the event. Whether it was told.
+// The field's event told with its positions in characters (code points), as
+// a screen reader counts, in place of the toolkit's UTF-16 units: only where
+// the shown text holds a character of two units, since the units before a
+// position are unchanged by the change the event tells. Whether it was told.
 bool toldInCharacters(QWidget* field, QAccessibleEvent* event) {
+    const auto* edit = qobject_cast<const QLineEdit*>(field);
+    if (!edit) return false;
+    const QString shown = edit->displayText();
+    const auto lowSurrogate = [](QChar c) { return c.isLowSurrogate(); };
+    if (std::none_of(shown.begin(), shown.end(), lowSurrogate)) return false;
+    const auto chars = [&](int units) {
+        if (units <= 0) return units;
+        const QStringView before = QStringView(shown).left(units);
+        return int(before.size() - std::count_if(before.begin(), before.end(), lowSurrogate));
+    };
     switch (event->type()) {
         case QAccessible::TextInserted: {
             auto* e = static_cast<QAccessibleTextInsertEvent*>(event);
-            const int at = inCharacters(field, e->changePosition());
-            const int caret = inCharacters(field, e->cursorPosition());
-            if (at == e->changePosition() && caret == e->cursorPosition()) return false;
-            QAccessibleTextInsertEvent told(field, at, e->textInserted());
-            told.setCursorPosition(caret);
+            QAccessibleTextInsertEvent told(field, chars(e->changePosition()), e->textInserted());
+            told.setCursorPosition(chars(e->cursorPosition()));
             tell(&told);
             return true;
         }
         case QAccessible::TextRemoved: {
             auto* e = static_cast<QAccessibleTextRemoveEvent*>(event);
-            const int at = inCharacters(field, e->changePosition());
-            const int caret = inCharacters(field, e->cursorPosition());
-            if (at == e->changePosition() && caret == e->cursorPosition()) return false;
-            QAccessibleTextRemoveEvent told(field, at, e->textRemoved());
-            told.setCursorPosition(caret);
+            QAccessibleTextRemoveEvent told(field, chars(e->changePosition()), e->textRemoved());
+            told.setCursorPosition(chars(e->cursorPosition()));
             tell(&told);
             return true;
         }
         case QAccessible::TextUpdated: {
             auto* e = static_cast<QAccessibleTextUpdateEvent*>(event);
-            const int at = inCharacters(field, e->changePosition());
-            const int caret = inCharacters(field, e->cursorPosition());
-            if (at == e->changePosition() && caret == e->cursorPosition()) return false;
-            QAccessibleTextUpdateEvent told(field, at, e->textRemoved(), e->textInserted());
-            told.setCursorPosition(caret);
-            tell(&told);
-            return true;
-        }
-        case QAccessible::TextCaretMoved: {
-            auto* e = static_cast<QAccessibleTextCursorEvent*>(event);
-            const int caret = inCharacters(field, e->cursorPosition());
-            if (caret == e->cursorPosition()) return false;
-            QAccessibleTextCursorEvent told(field, caret);
+            QAccessibleTextUpdateEvent told(field, chars(e->changePosition()), e->textRemoved(),
+                                            e->textInserted());
+            told.setCursorPosition(chars(e->cursorPosition()));
             tell(&told);
             return true;
         }
         case QAccessible::TextSelectionChanged: {
             auto* e = static_cast<QAccessibleTextSelectionEvent*>(event);
-            const int start = inCharacters(field, e->selectionStart());
-            const int end = inCharacters(field, e->selectionEnd());
-            const int caret = inCharacters(field, e->cursorPosition());
-            if (start == e->selectionStart() && end == e->selectionEnd() &&
-                caret == e->cursorPosition())
-                return false;
-            QAccessibleTextSelectionEvent told(field, start, end);
-            told.setCursorPosition(caret);
+            QAccessibleTextSelectionEvent told(field, chars(e->selectionStart()),
+                                               chars(e->selectionEnd()));
+            told.setCursorPosition(chars(e->cursorPosition()));
+            tell(&told);
+            return true;
+        }
+        case QAccessible::TextCaretMoved: {
+            QAccessibleTextCursorEvent told(
+                field, chars(static_cast<QAccessibleTextCursorEvent*>(event)->cursorPosition()));
             tell(&told);
             return true;
         }
