@@ -64,6 +64,18 @@ QList<QObject*> related(QAccessibleInterface* iface, QAccessible::Relation relat
     return objects;
 }
 
+// The notice a reader finds in the notification: the one text inside it, a
+// label that labels nothing and is shown ("" before the first press).
+QString noticeIn(QAccessibleInterface* notification) {
+    if (notification->childCount() != 1)
+        return QStringLiteral("<%1 children>").arg(notification->childCount());
+    QAccessibleInterface* text = notification->child(0);
+    if (text->role() != QAccessible::StaticText || !text->relations().isEmpty())
+        return QStringLiteral("<not an unrelated label>");
+    if (notification->state().invisible) return QString();
+    return text->state().invisible ? QStringLiteral("<hidden>") : text->text(QAccessible::Name);
+}
+
 }  // namespace
 
 // The window with the sample staff, made and shown for each test.
@@ -188,7 +200,7 @@ void AccessibilityTest::pressActionShowsNextWorker() {
     QTRY_COMPARE(clicks.count(), 1);
     QCOMPARE(readOut(accessible(form->Edit2())), QStringLiteral("Rusna"));
     QCOMPARE(readOut(accessible(form->Edit1())), QStringLiteral("1553"));
-    QCOMPARE(accessible(form->findChild<QWidget*>("Announcement"))->text(QAccessible::Name),
+    QCOMPARE(noticeIn(accessible(form->findChild<QWidget*>("Announcement"))),
              QStringLiteral("Rusna, 1553"));
 
     for (int k = 2; k <= 7; ++k) {  // on to the empty queue, and once past it
@@ -220,8 +232,11 @@ void AccessibilityTest::pressAnnouncesTheShownWorker() {
         QCOMPARE(eventsOf(announcement).last(), QAccessible::ObjectShow);
         QCOMPARE(eventsOf(announcement).size(), i == 0 ? 1 : 2);  // hidden again before
     }
-    QCOMPARE(notice->text(QAccessible::Name),
+    QCOMPARE(noticeIn(notice),
              clicks ? name + QStringLiteral(", ") + pay.replace(u'.', separator()) : QString());
+    // The notification itself has neither name nor description: a reader
+    // would leave out a text of it that its name already holds.
+    QCOMPARE(notice->text(QAccessible::Name), QString());
     QCOMPARE(notice->text(QAccessible::Description), QString());
     QCOMPARE(QApplication::focusWidget(), form->Button1());
 }

@@ -1,7 +1,7 @@
 #include "platform/qt/accessibilitygate.h"
 
 #include <algorithm>
-#include <climits>
+#include <optional>
 
 #include <QAccessible>
 #include <QCoreApplication>
@@ -9,10 +9,13 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusMetaType>
+#include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
 #include <QHash>
+#include <QPoint>
 #include <QPointer>
+#include <QRect>
 
 #include "platform/qt/accessibleedit.h"
 
@@ -69,6 +72,8 @@ const QHash<QString, QHash<QString, QString>>& signatures() {
           {"GetTextBeforeOffset", "iu"},   {"RemoveSelection", "i"},
           {"ScrollSubstringTo", "iiu"},    {"ScrollSubstringToPoint", "iiuii"},
           {"SetCaretOffset", "i"},         {"SetSelection", "iii"}}},
+        {QStringLiteral("org.a11y.atspi.Image"),
+         {{"GetImageExtents", "u"}, {"GetImagePosition", "u"}}},
         {QStringLiteral("org.a11y.atspi.Value"), {{"SetCurrentValue", "d"}}},
     };
     return known;
@@ -107,14 +112,55 @@ QAccessibleInterface* accessibleAt(const QString& path) {
     return ok ? QAccessible::accessibleInterface(id) : nullptr;
 }
 
-// The window an object is in, as the bridge finds it for window
-// coordinates.
+// The path under which the bridge answers for the object, as the bridge
+// names it (atspiadaptor.cpp's pathForInterface).
+QString pathOf(QAccessibleInterface* iface) {
+    if (!iface || !iface->isValid()) return QStringLiteral("/org/a11y/atspi/null");
+    if (iface->role() == QAccessible::Application) return kObjects + QStringLiteral("/root");
+    return kObjects + u'/' + QString::number(QAccessible::uniqueId(iface));
+}
+
+// The window an object is in: the nearest window or dialog above it, or the
+// top-level object below the application.
 QAccessibleInterface* windowOf(QAccessibleInterface* iface) {
     QAccessibleInterface* app = QAccessible::queryAccessibleInterface(qApp);
     while (iface && iface->role() != QAccessible::Dialog && iface->role() != QAccessible::Window &&
            iface->parent() != app)
         iface = iface->parent();
     return iface;
+}
+
+// AT-SPI's coordinate types: positions on the screen, in the window (its
+// client area, where the window's own extents start) and in the parent
+// object.
+enum CoordinateType : uint { kScreen = 0, kWindow = 1, kParent = 2 };
+
+// Where the coordinate type's origin lies for the object, in screen pixels
+// (every object of the program reports its extents in them): the window's
+// corner, the parent's corner, or the screen's. A window's parent is the
+// application, which has no place: its parent coordinates are the screen's,
+// as a toolkit's top-level windows report them. Nothing for a type AT-SPI
+// does not have.
+std::optional<QPoint> originOf(QAccessibleInterface* iface, uint type) {
+    switch (type) {
+        case kScreen: return QPoint();
+        case kWindow: {
+            QAccessibleInterface* window = windowOf(iface);
+            return window ? window->rect().topLeft() : QPoint();
+        }
+        case kParent: {
+            QAccessibleInterface* parent = iface->parent();
+            return parent && parent->role() != QAccessible::Application ? parent->rect().topLeft()
+                                                                        : QPoint();
+        }
+        default: return std::nullopt;
+    }
+}
+
+// A box in screen pixels moved into coordinates with that origin; no box
+// stays no box.
+QRect relative(QRect box, QPoint origin) {
+    return box.isNull() ? QRect() : box.translated(-origin);
 }
 
 // The first `length` characters (code points) of the text: none for a
@@ -124,6 +170,207 @@ QString leadingCharacters(const QString& text, int length) {
     for (int n = 0; n < length && end < text.size(); ++n)
         end += text[end].isHighSurrogate() && end + 1 < text.size() ? 2 : 1;
     return text.left(end);
+}
+
+// A call as the gate reads it: its object, its arguments and how to answer.
+struct Call {
+    const QDBusMessage& message;
+    QAccessibleInterface* iface;
+    QString service;  // the program's own name on the bus
+
+    QVariant argument(int i) const { return message.arguments().value(i); }
+    int integer(int i) const { return argument(i).toInt(); }
+    uint coordinateType(int i) const { return argument(i).toUInt(); }
+
+    QDBusMessage reply(const QVariantList& values) const { return message.createReply(values); }
+    QDBusMessage refuse(const QString& why) const {
+        return message.createErrorReply(kInvalidArgs, why);
+    }
+    QDBusMessage unknownCoordinates(uint type) const {
+        return refuse(
+            QStringLiteral("no coordinate type %1 (0 screen, 1 window, 2 parent)").arg(type));
+    }
+    // A box as four values, or as one (iiii) structure.
+    QDBusMessage box(const QRect& r) const { return reply({r.x(), r.y(), r.width(), r.height()}); }
+    QDBusMessage boxStructure(const QRect& r) const { return reply({QVariant::fromValue(r)}); }
+};
+
+using Answer = std::optional<QDBusMessage>;
+
+}  // namespace
+
+QDBusArgument& operator<<(QDBusArgument& argument, const ObjectReference& reference) {
+    argument.beginStructure();
+    argument << reference.service << reference.path;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, ObjectReference& reference) {
+    argument.beginStructure();
+    argument >> reference.service >> reference.path;
+    argument.endStructure();
+    return argument;
+}
+
+namespace {
+
+// Component: every position in the coordinates asked for. The bridge turns
+// window coordinates into wrong sizes (it subtracts the window's corner from
+// the size as well) and treats parent coordinates as the screen's.
+Answer component(const Call& call) {
+    const QString& member = call.message.member();
+    const bool extents = member == QLatin1String("GetExtents");
+    const bool position = member == QLatin1String("GetPosition");
+    const bool contains = member == QLatin1String("Contains");
+    const bool atPoint = member == QLatin1String("GetAccessibleAtPoint");
+    if (!extents && !position && !contains && !atPoint) return std::nullopt;
+    const uint type = call.coordinateType(extents || position ? 0 : 2);
+    const std::optional<QPoint> origin = originOf(call.iface, type);
+    if (!origin) return call.unknownCoordinates(type);
+    if (extents) return call.boxStructure(relative(call.iface->rect(), *origin));
+    if (position) {
+        const QRect r = relative(call.iface->rect(), *origin);
+        return call.reply({r.x(), r.y()});
+    }
+    const QPoint pixel = QPoint(call.integer(0), call.integer(1)) + *origin;
+    if (contains) return call.reply({call.iface->rect().contains(pixel)});
+    // The deepest object under the point, as the bridge finds it.
+    QAccessibleInterface* found = nullptr;
+    for (QAccessibleInterface* at = call.iface->childAt(pixel.x(), pixel.y()); at;
+         at = at->childAt(pixel.x(), pixel.y()))
+        found = at;
+    return call.reply(
+        {QVariant::fromValue(ObjectReference{call.service, QDBusObjectPath(pathOf(found))})});
+}
+
+// The union of the boxes of the characters from start to end, one at a
+// time; the range held to the text.
+QRect characterBoxes(QAccessibleTextInterface* text, int start, int end) {
+    QRect box;
+    for (int at = std::max(start, 0); at < std::min(end, text->characterCount()); ++at)
+        box |= text->characterRect(at);
+    return box;
+}
+
+// Text: character and range boxes, and the character under a point, in the
+// coordinates asked for; the calls the bridge cannot answer safely.
+Answer text(const Call& call) {
+    QAccessibleTextInterface* text = call.iface->textInterface();
+    if (!text) return std::nullopt;
+    const QString& member = call.message.member();
+    if (member == QLatin1String("GetBoundedRanges"))
+        return call.reply({QVariant::fromValue(QList<BoundedRange>())});
+    if (member == QLatin1String("GetCharacterAtOffset")) {
+        int start = 0, end = 0;
+        const QString character =
+            text->textAtOffset(call.integer(0), QAccessible::CharBoundary, &start, &end);
+        return call.reply({character.isEmpty() ? 0 : int(character.toUcs4().value(0))});
+    }
+    const bool characterExtents = member == QLatin1String("GetCharacterExtents");
+    const bool rangeExtents = member == QLatin1String("GetRangeExtents");
+    const bool offsetAtPoint = member == QLatin1String("GetOffsetAtPoint");
+    if (!characterExtents && !rangeExtents && !offsetAtPoint) return std::nullopt;
+    const uint type = call.coordinateType(characterExtents ? 1 : 2);
+    const std::optional<QPoint> origin = originOf(call.iface, type);
+    if (!origin) return call.unknownCoordinates(type);
+    if (characterExtents) return call.box(relative(text->characterRect(call.integer(0)), *origin));
+    if (offsetAtPoint)
+        return call.reply(
+            {text->offsetAtPoint(QPoint(call.integer(0), call.integer(1)) + *origin)});
+    const int start = call.integer(0);
+    const int end = call.integer(1) == -1 ? text->characterCount() : call.integer(1);
+    // An edit field finds the whole range in one layout; elsewhere the range
+    // must lie in the text.
+    QRect box;
+    if (auto* edit = dynamic_cast<AccessibleEdit*>(call.iface)) {
+        box = edit->rangeRect(start, end);
+    } else if (start < end && (start < 0 || end > text->characterCount())) {
+        return call.refuse(
+            QStringLiteral("the range %1 to %2 is outside the text").arg(start).arg(end));
+    } else {
+        box = characterBoxes(text, start, end);
+    }
+    if (box.isEmpty()) return call.box(QRect(-1, -1, 0, 0));
+    return call.box(relative(box, *origin));
+}
+
+// Image: the picture's place in the coordinates asked for.
+Answer image(const Call& call) {
+    QAccessibleImageInterface* image = call.iface->imageInterface();
+    const QString& member = call.message.member();
+    const bool extents = member == QLatin1String("GetImageExtents");
+    if (!image || (!extents && member != QLatin1String("GetImagePosition"))) return std::nullopt;
+    const uint type = call.coordinateType(0);
+    const std::optional<QPoint> origin = originOf(call.iface, type);
+    if (!origin) return call.unknownCoordinates(type);
+    const QRect r = relative(QRect(image->imagePosition(), image->imageSize()), *origin);
+    if (extents) return call.boxStructure(r);
+    return call.reply({r.x(), r.y()});
+}
+
+// EditableText.InsertText: the first `length` characters of the text.
+Answer editableText(const Call& call) {
+    QAccessibleEditableTextInterface* editable = call.iface->editableTextInterface();
+    QAccessibleTextInterface* text = call.iface->textInterface();
+    if (call.message.member() != QLatin1String("InsertText") || !editable || !text)
+        return std::nullopt;
+    const QString before = text->text(0, text->characterCount());
+    editable->insertText(call.integer(0),
+                         leadingCharacters(call.argument(1).toString(), call.integer(2)));
+    return call.reply({text->text(0, text->characterCount()) != before});
+}
+
+// The D-Bus signature of the call's arguments: the message's own when it came
+// over a bus, else made from the arguments' types.
+QString signatureOf(const QDBusMessage& message) {
+    if (!message.signature().isEmpty()) return message.signature();
+    QString signature;
+    for (const QVariant& argument : message.arguments()) {
+        if (const char* s = QDBusMetaType::typeToSignature(argument.metaType()))
+            signature += QLatin1String(s);
+    }
+    return signature;
+}
+
+// The gate's answer to a method call, or nothing when it goes on to the
+// bridge.
+Answer answerFor(const QDBusMessage& message, const QString& service) {
+    const QHash<QString, QString> methods = signatures().value(message.interface());
+    const auto expected = methods.constFind(message.member());
+    if (expected == methods.cend()) return std::nullopt;
+    const QString signature = signatureOf(message);
+    if (signature != *expected) {
+        return message.createErrorReply(
+            kInvalidArgs, QStringLiteral("%1.%2 takes (%3), not (%4)")
+                              .arg(message.interface(), message.member(), *expected, signature));
+    }
+    if (message.interface() == kProperties && message.member() == QLatin1String("GetAll")) {
+        // The bridge reads a property's name from a second argument that
+        // GetAll does not have.
+        return message.createErrorReply(
+            QStringLiteral("org.freedesktop.DBus.Error.NotSupported"),
+            QStringLiteral("the properties are read one at a time, with Get"));
+    }
+    QAccessibleInterface* iface = accessibleAt(message.path());
+    if (!iface || !iface->isValid()) return std::nullopt;
+    const Call call{message, iface, service};
+    const QString& interface = message.interface();
+    if (interface == QLatin1String("org.a11y.atspi.Component")) return component(call);
+    if (interface == QLatin1String("org.a11y.atspi.Text")) return text(call);
+    if (interface == QLatin1String("org.a11y.atspi.Image")) return image(call);
+    if (interface == QLatin1String("org.a11y.atspi.EditableText")) return editableText(call);
+    return std::nullopt;
+}
+
+void registerTypes() {
+    static const bool registered = [] {
+        qDBusRegisterMetaType<BoundedRange>();
+        qDBusRegisterMetaType<QList<BoundedRange>>();
+        qDBusRegisterMetaType<ObjectReference>();
+        return true;
+    }();
+    Q_UNUSED(registered);
 }
 
 class Gate : public QDBusVirtualObject {
@@ -136,109 +383,25 @@ class Gate : public QDBusVirtualObject {
     }
 
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
-        if (message.type() == QDBusMessage::MethodCallMessage && answered(message, connection))
-            return true;
+        if (message.type() == QDBusMessage::MethodCallMessage) {
+            if (const Answer answer = answerFor(message, connection.baseService())) {
+                connection.send(*answer);
+                return true;
+            }
+            if (message.interface() == kProperties && message.member() == QLatin1String("Set") &&
+                message.arguments().value(0).toString() ==
+                    QLatin1String("org.a11y.atspi.Application")) {
+                // The bridge takes the application's id from the registry
+                // but sends no reply: the caller would wait for its timeout.
+                if (bridge_) bridge_->handleMessage(message, connection);
+                connection.send(message.createReply());
+                return true;
+            }
+        }
         return bridge_ && bridge_->handleMessage(message, connection);
     }
 
   private:
-    // Whether the gate answered the call itself.
-    bool answered(const QDBusMessage& message, const QDBusConnection& connection) const {
-        const QHash<QString, QString> methods = signatures().value(message.interface());
-        const auto expected = methods.constFind(message.member());
-        if (expected == methods.cend()) return false;
-        if (message.signature() != *expected) {
-            connection.send(message.createErrorReply(
-                kInvalidArgs,
-                QStringLiteral("%1.%2 takes (%3), not (%4)")
-                    .arg(message.interface(), message.member(), *expected, message.signature())));
-            return true;
-        }
-        const QString& member = message.member();
-        const QVariantList args = message.arguments();
-        if (member == QLatin1String("GetAll") && message.interface() == kProperties) {
-            // The bridge reads a property's name from a second argument
-            // that GetAll does not have.
-            connection.send(message.createErrorReply(
-                QStringLiteral("org.freedesktop.DBus.Error.NotSupported"),
-                QStringLiteral("the properties are read one at a time, with Get")));
-            return true;
-        }
-        if (member == QLatin1String("Set") && message.interface() == kProperties &&
-            args[0].toString() == QLatin1String("org.a11y.atspi.Application")) {
-            // The bridge takes the application's id from the registry but
-            // sends no reply: the caller would wait for its timeout.
-            if (bridge_) bridge_->handleMessage(message, connection);
-            connection.send(message.createReply());
-            return true;
-        }
-        QAccessibleInterface* iface = accessibleAt(message.path());
-        if (!iface || !iface->isValid()) return false;
-        if (member == QLatin1String("InsertText")) {
-            QAccessibleEditableTextInterface* editable = iface->editableTextInterface();
-            QAccessibleTextInterface* text = iface->textInterface();
-            if (!editable || !text) return false;
-            const QString before = text->text(0, text->characterCount());
-            editable->insertText(args[0].toInt(),
-                                 leadingCharacters(args[1].toString(), args[2].toInt()));
-            connection.send(message.createReply(text->text(0, text->characterCount()) != before));
-            return true;
-        }
-        if (member == QLatin1String("GetBoundedRanges")) {
-            if (!iface->textInterface()) return false;
-            connection.send(message.createReply(QVariant::fromValue(QList<BoundedRange>())));
-            return true;
-        }
-        if (member == QLatin1String("GetCharacterAtOffset")) {
-            QAccessibleTextInterface* text = iface->textInterface();
-            if (!text) return false;
-            int start = 0, end = 0;
-            const QString character =
-                text->textAtOffset(args[0].toInt(), QAccessible::CharBoundary, &start, &end);
-            connection.send(
-                message.createReply(character.isEmpty() ? 0 : int(character.toUcs4().value(0))));
-            return true;
-        }
-        if (member == QLatin1String("GetRangeExtents"))
-            return rangeExtents(message, iface, connection);
-        return false;
-    }
-
-    bool rangeExtents(const QDBusMessage& message, QAccessibleInterface* iface,
-                      const QDBusConnection& connection) const {
-        QAccessibleTextInterface* text = iface->textInterface();
-        if (!text) return false;
-        const QVariantList args = message.arguments();
-        const int start = args[0].toInt();
-        const int end = args[1].toInt() == -1 ? text->characterCount() : args[1].toInt();
-        const uint coordinates = args[2].toUInt();
-        auto* edit = dynamic_cast<AccessibleEdit*>(iface);
-        if (!edit) {
-            // The bridge asks for every character's box from start to end.
-            if (start < end && (start < 0 || end > text->characterCount())) {
-                connection.send(message.createErrorReply(
-                    kInvalidArgs,
-                    QStringLiteral("the range %1 to %2 is outside the text").arg(start).arg(end)));
-                return true;
-            }
-            return false;
-        }
-        QRect box = edit->rangeRect(start, end);
-        if (box.isEmpty()) {
-            connection.send(message.createReply(QVariantList{-1, -1, 0, 0}));
-            return true;
-        }
-        // Screen (0), window (1) or parent (2) coordinates, as the bridge
-        // gives the box of a character.
-        QAccessibleInterface* upper = coordinates == 1   ? windowOf(iface)
-                                      : coordinates == 2 ? iface->parent()
-                                                         : nullptr;
-        if (upper) box.translate(-upper->rect().topLeft());
-        connection.send(
-            message.createReply(QVariantList{box.x(), box.y(), box.width(), box.height()}));
-        return true;
-    }
-
     QPointer<QDBusVirtualObject> bridge_;
 };
 
@@ -248,12 +411,7 @@ void takeOver() {
     if (!bus.isConnected()) return;
     auto* bridge = qobject_cast<QDBusVirtualObject*>(bus.objectRegisteredAt(kObjects));
     if (!bridge || dynamic_cast<Gate*>(bridge)) return;
-    static const bool registered = [] {
-        qDBusRegisterMetaType<BoundedRange>();
-        qDBusRegisterMetaType<QList<BoundedRange>>();
-        return true;
-    }();
-    Q_UNUSED(registered);
+    registerTypes();
     bus.unregisterObject(kObjects, QDBusConnection::UnregisterNode);
     auto* gate = new Gate(bridge, bridge);
     if (!bus.registerVirtualObject(kObjects, gate, QDBusConnection::SubPath)) {
@@ -283,6 +441,11 @@ void guardAccessibilityBus() {
     }();
     Q_UNUSED(installed);
     takeOver();
+}
+
+std::optional<QDBusMessage> gateAnswer(const QDBusMessage& call, const QString& service) {
+    registerTypes();
+    return answerFor(call, service);
 }
 
 }  // namespace platform

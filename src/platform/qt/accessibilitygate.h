@@ -15,6 +15,12 @@
 //     is refused with org.freedesktop.DBus.Error.InvalidArgs;
 //   - EditableText.InsertText inserts the first `length` characters of the
 //     text (all of them for a longer length, none for a negative one);
+//   - every position is answered in the coordinates asked for (screen,
+//     window or parent), which the bridge gets wrong for window and parent
+//     coordinates: Component.GetExtents, GetPosition, Contains and
+//     GetAccessibleAtPoint, Text.GetCharacterExtents, GetRangeExtents and
+//     GetOffsetAtPoint, Image.GetImageExtents and GetImagePosition; an
+//     unknown coordinate type is refused;
 //   - Text.GetRangeExtents of an edit field is the union of the boxes of the
 //     range's characters, found in one pass; on another object a range that
 //     reaches outside the text is refused;
@@ -29,6 +35,14 @@
 // added later never sees one.)
 #pragma once
 
+#include <optional>
+
+#include <QDBusArgument>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QMetaType>
+#include <QString>
+
 namespace platform {
 
 // Puts the gate in front of the bridge as soon as the bridge is on the
@@ -36,4 +50,20 @@ namespace platform {
 // changes nothing.
 void guardAccessibilityBus();
 
+// An accessible object as AT-SPI refers to it, (so): the bus name of its
+// program and its path there.
+struct ObjectReference {
+    QString service;
+    QDBusObjectPath path;
+};
+QDBusArgument& operator<<(QDBusArgument& argument, const ObjectReference& reference);
+const QDBusArgument& operator>>(const QDBusArgument& argument, ObjectReference& reference);
+
+// What the gate answers to a method call, made without a bus: the reply or
+// error it would send, or nothing when the call goes on to the bridge.
+// `service` is the program's name on the bus, which object references carry.
+std::optional<QDBusMessage> gateAnswer(const QDBusMessage& call, const QString& service);
+
 }  // namespace platform
+
+Q_DECLARE_METATYPE(platform::ObjectReference)

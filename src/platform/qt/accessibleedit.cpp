@@ -342,10 +342,18 @@ void AccessibleEdit::setSelection(int selectionIndex, int startOffset, int endOf
 QRect AccessibleEdit::characterRect(int offset) const {
     const Shown& s = shown();
     const int at = meant(offset, s, edit());
-    if (at < 0 || at >= s.characters()) return {};
+    if (at < 0 || at > s.characters()) return {};
+    const ShownLine line(edit(), s);
+    if (at == s.characters()) {
+        // After the last character: a box of no width where the caret stands
+        // there, so that a magnifier following the caret sees where it is.
+        QRect caret = line.box(s.units[at], s.units[at]);
+        caret = screenRect(edit(), caret.adjusted(0, 0, 1, 0));
+        caret.setWidth(0);
+        return caret;
+    }
     const Range cluster = s.unitAt(QAccessible::CharBoundary, at);
-    return screenRect(edit(),
-                      ShownLine(edit(), s).box(s.units[cluster.start], s.units[cluster.end]));
+    return screenRect(edit(), line.box(s.units[cluster.start], s.units[cluster.end]));
 }
 
 QRect AccessibleEdit::rangeRect(int startOffset, int endOffset) const {

@@ -1,14 +1,18 @@
 // A notice for a screen reader, for a change away from the focus that a
 // sighted user sees at a glance (the next worker after a press of the
-// button): an object of the window with the notification role, named by the
-// notice and shown anew for each one. A reader speaks a notification as it
-// is shown ("notification Rusna, 1553"); nothing of it is drawn, it takes
-// no input and never has the focus.
+// button): an object of the window with the notification role, shown anew
+// for each notice, that holds the notice as a text of its own. A reader
+// speaks a notification as it is shown ("notification. Rusna, 1553"), and
+// puts the texts it holds on the braille display and into its list of
+// notifications. Nothing of it is drawn, it takes no input and never has the
+// focus.
 #pragma once
 
 #include <QAccessibleWidget>
 #include <QString>
 #include <QWidget>
+
+class QLabel;
 
 namespace platform {
 
@@ -20,15 +24,16 @@ class Announcement : public QWidget {
     // Shows the notice, also when it repeats the last one.
     void announce(const QString& notice);
     // The last notice, empty before the first.
-    QString notice() const { return notice_; }
+    QString notice() const;
 
   private:
-    QString notice_;
+    QLabel* text_;  // the notice, a child without a place on the screen
 };
 
-// The notice as a screen reader reads it: the notification role, named by
-// the notice, with no description (a reader speaks the role, then the name),
-// and no place on the screen.
+// The notification as a screen reader reads it: no name and no description
+// of its own (a reader builds the braille message from the texts inside a
+// notification and leaves out a text its name already holds), and no place
+// on the screen. Its one child is the notice, a label that labels nothing.
 class AccessibleAnnouncement : public QAccessibleWidget {
   public:
     explicit AccessibleAnnouncement(Announcement* announcement);

@@ -321,7 +321,8 @@ class AccessibleEditTest : public QObject {
         const QRect b = text->characterRect(2);
         QVERIFY(emoji.width() > 0);
         QVERIFY2(b.left() >= emoji.right(), "b is right of the emoji");
-        QCOMPARE(text->characterRect(3), QRect());
+        const QRect atEnd = text->characterRect(3);  // after the last character: no width
+        QCOMPARE(std::pair(atEnd.left(), atEnd.width()), std::pair(b.left() + b.width(), 0));
         QCOMPARE(text->offsetAtPoint(b.center()), 2);
         QCOMPARE(text->offsetAtPoint(emoji.center()), 1);
 
@@ -429,8 +430,17 @@ class AccessibleEditTest : public QObject {
                          field.edit->mapToGlobal(QPoint(visible.right() - 2, line.center().y()))),
                      -1);  // beside the text
         }
-        QCOMPARE(text->characterRect(int(s.size())), QRect());
-        QCOMPARE(text->characterRect(-1), QRect());  // -1 is the length: no character there
+        // After the last character, where the caret stands: a box of no
+        // width where the field draws its caret, as tall as the line.
+        const QRect end = local(int(s.size()));
+        const QRect caret = field.edit->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        QCOMPARE(end.width(), 0);
+        QVERIFY2(qAbs(end.left() - caret.center().x()) <= 1,
+                 qPrintable(QStringLiteral("end box at %1, caret at %2")
+                                .arg(end.left())
+                                .arg(caret.center().x())));
+        QCOMPARE(std::pair(end.top(), end.height()), std::pair(line.top(), line.height()));
+        QCOMPARE(text->characterRect(-1), text->characterRect(int(s.size())));  // -1 is the length
         field.edit->setCursorPosition(3);
         QCOMPARE(text->characterRect(-2), text->characterRect(3));  // -2 is the caret
         QCOMPARE(text->offsetAtPoint(field.window.mapToGlobal(QPoint(2, 2))),
