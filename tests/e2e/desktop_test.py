@@ -34,103 +34,14 @@ import subprocess
 import sys
 import time
 
-from accessibility_bus import BUS_PIECES, AccessibilityBus, extents, missing_pyatspi, text, window_controls
-from desktops import busy_top, changed_outline, save_shot
-from xdisplay import (X_PIECES, Checks, clipboard, find_window, missing, report_missing, run, spawn, stop, wait_for,
-                      window_frame, window_geometry)
+from accessibility_bus import BUS_PIECES, AccessibilityBus, extents, missing_pyatspi
+from desktops import Window, busy_top, changed_outline, near, outline, save_shot
+from xdisplay import X_PIECES, Checks, missing, report_missing, run, spawn, stop, wait_for
 
 check = Checks()
 FRAME = (200, 99, 367, 173)
 CLIENT_IN_QT_FRAME = (361, 140)  # 367 x 173 less Qt's Wayland title bar (30) and borders (3)
 END = ("Kein weiterer Eintrag", "0 DM")
-
-
-def focused(accessible):
-    import pyatspi
-    return accessible.getState().contains(pyatspi.STATE_FOCUSED)
-
-
-def selection(accessible):
-    t = accessible.queryText()
-    return t.getSelection(0) if t.getNSelections() else None
-
-
-def near(size, expected, slack=1):
-    return size is not None and all(abs(a - b) <= slack for a, b in zip(size, expected))
-
-
-class Window:
-    """The program in the session: its controls through AT-SPI, on X11 also
-    its X window."""
-
-    def __init__(self, desktop, binary, bus):
-        self.desktop = desktop
-        env = dict(desktop.program_env(), **bus.env)
-        if desktop.wayland and "ASAN_OPTIONS" in env:
-            # Under the sanitizers: Qt's Wayland plugin leaves its keyboard
-            # state (libxkbcommon), proxies (libwayland-client) and memory of
-            # a shell plugin it has unloaded at exit. Memory errors still
-            # fail the run; leaks are the leak test's (valgrind, on X).
-            env["ASAN_OPTIONS"] += ":detect_leaks=0"
-        self.proc = spawn([binary], env=env)
-        self.controls = window_controls(self.proc.pid, seconds=60)
-        self.xid = None
-        if self.controls and not desktop.wayland:
-            self.xid = find_window(desktop.env, self.proc, seconds=60)
-
-    def control(self, role, name):
-        return self.controls[(role, name)]
-
-    def texts(self):
-        return text(self.control("text", "Name")), text(self.control("text", "Gehalt"))
-
-    def has_keyboard(self, name, expected):
-        """Whether the named field has the focus with its whole text
-        `expected` selected (AT-SPI on Wayland, the clipboard on X11)."""
-        field = self.control("text", name)
-        if self.desktop.wayland:
-            return wait_for(lambda: focused(field) and selection(field) == (0, len(expected)), seconds=10)
-        self.last_copy = None
-
-        def copied():
-            self.last_copy = self.copied()
-            return self.last_copy == expected
-        return wait_for(copied, seconds=10, step=0.3)
-
-    def copied(self):
-        self.desktop.key("ctrl+c")
-        return clipboard(self.desktop.env)
-
-    def x_frame(self):
-        _, _, width, height = window_geometry(self.desktop.env, self.xid)
-        return window_frame(self.desktop.env, self.xid), (width, height)
-
-    def close(self):
-        self.desktop.key("alt+F4")
-        try:
-            return self.proc.wait(timeout=15)
-        except subprocess.TimeoutExpired:
-            return None
-
-    def stop(self):
-        stop(self.proc)
-
-
-def outline(desktop, before, name=None):
-    """The window's outline on the screen, once it has settled (two
-    screenshots in a row agree)."""
-    skip = busy_top(before)
-    last = [None]
-
-    def settled():
-        shot = desktop.screenshot()
-        o = changed_outline(before, shot, skip)
-        same = o is not None and o == last[0]
-        last[0] = o
-        if same and name:
-            print(f"[{desktop.tag}] screenshot:", save_shot(name, shot))
-        return same and o
-    return wait_for(settled, seconds=20, step=0.3)
 
 
 def shot_name(tag):

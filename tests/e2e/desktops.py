@@ -4,7 +4,8 @@ with openbox), and the program on an X server with no window manager; and
 what the sessions of GNOME Shell (gnome.py) and KWin (kwin.py) share: keys by
 their Linux input codes, which both compositors' input interfaces take,
 screenshots as rows of RGB bytes, the window's outline as what changed on the
-screen since before it opened, private folders and calls on the session bus.
+screen since before it opened, private folders and calls on the session bus;
+the program in such a session (Window) and its outline on the screen.
 
 Every process started here is stopped by its id, and dies with the test
 when the test is killed (xdisplay.spawn); sockets and runtime folders are
@@ -16,9 +17,12 @@ import shutil
 import struct
 import subprocess
 import tempfile
+import time
 import zlib
 
-from xdisplay import Program, run, spawn, start_server, start_window_manager, stop, wait_for, window_geometry
+from accessibility_bus import text, window_controls
+from xdisplay import (Program, clipboard, find_window, run, spawn, start_server, start_window_manager, stop, wait_for,
+                      window_frame, window_geometry)
 
 # What the Wayland desktops need, as xdisplay.X_PIECES.
 WAYLAND_PIECES = {"weston": ("the Wayland compositor", "weston"),
@@ -289,3 +293,91 @@ def gdbus(env, destination, path, method, *args, timeout=20):
     if r.returncode != 0:
         raise RuntimeError(f"{method}: {r.stderr.strip()}")
     return r.stdout.strip()
+
+
+def focused(accessible):
+    import pyatspi
+    return accessible.getState().contains(pyatspi.STATE_FOCUSED)
+
+
+def selection(accessible):
+    t = accessible.queryText()
+    return t.getSelection(0) if t.getNSelections() else None
+
+
+def near(size, expected, slack=1):
+    return size is not None and all(abs(a - b) <= slack for a, b in zip(size, expected))
+
+
+class Window:
+    """The program in the session: its controls through AT-SPI, on X11 also
+    its X window."""
+
+    def __init__(self, desktop, binary, bus):
+        self.desktop = desktop
+        env = dict(desktop.program_env(), **bus.env)
+        if desktop.wayland and "ASAN_OPTIONS" in env:
+            # Under the sanitizers: Qt's Wayland plugin leaves its keyboard
+            # state (libxkbcommon), proxies (libwayland-client) and memory of
+            # a shell plugin it has unloaded at exit. Memory errors still
+            # fail the run; leaks are the leak test's (valgrind, on X).
+            env["ASAN_OPTIONS"] += ":detect_leaks=0"
+        self.proc = spawn([binary], env=env)
+        self.controls = window_controls(self.proc.pid, seconds=60)
+        self.xid = None
+        if self.controls and not desktop.wayland:
+            self.xid = find_window(desktop.env, self.proc, seconds=60)
+
+    def control(self, role, name):
+        return self.controls[(role, name)]
+
+    def texts(self):
+        return text(self.control("text", "Name")), text(self.control("text", "Gehalt"))
+
+    def has_keyboard(self, name, expected):
+        """Whether the named field has the focus with its whole text
+        `expected` selected (AT-SPI on Wayland, the clipboard on X11)."""
+        field = self.control("text", name)
+        if self.desktop.wayland:
+            return wait_for(lambda: focused(field) and selection(field) == (0, len(expected)), seconds=10)
+        self.last_copy = None
+
+        def copied():
+            self.last_copy = self.copied()
+            return self.last_copy == expected
+        return wait_for(copied, seconds=10, step=0.3)
+
+    def copied(self):
+        self.desktop.key("ctrl+c")
+        return clipboard(self.desktop.env)
+
+    def x_frame(self):
+        _, _, width, height = window_geometry(self.desktop.env, self.xid)
+        return window_frame(self.desktop.env, self.xid), (width, height)
+
+    def close(self):
+        self.desktop.key("alt+F4")
+        try:
+            return self.proc.wait(timeout=15)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def stop(self):
+        stop(self.proc)
+
+
+def outline(desktop, before, name=None):
+    """The window's outline on the screen, once it has settled (two
+    screenshots in a row agree)."""
+    skip = busy_top(before)
+    last = [None]
+
+    def settled():
+        shot = desktop.screenshot()
+        o = changed_outline(before, shot, skip)
+        same = o is not None and o == last[0]
+        last[0] = o
+        if same and name:
+            print(f"[{desktop.tag}] screenshot:", save_shot(name, shot))
+        return same and o
+    return wait_for(settled, seconds=20, step=0.3)

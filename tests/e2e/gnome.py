@@ -71,12 +71,23 @@ SYSTEM_BUS = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Config
 
 
 class GnomeSession(Service):
+    # A session's own settings beside SETTINGS (keyfile text), and shell
+    # extensions of the test's ({uuid: {file name: text}}), both in place
+    # before the shell starts.
+    settings = ""
+    extensions = {}
+
     def _folders(self, bus_env):
         self.folders = PrivateFolders("veltrano-gnome-")
-        settings = os.path.join(self.folders.env["XDG_CONFIG_HOME"], "glib-2.0", "settings")
-        os.makedirs(settings)
-        with open(os.path.join(settings, "keyfile"), "w") as f:
-            f.write(SETTINGS)
+        self.settings_folder = os.path.join(self.folders.env["XDG_CONFIG_HOME"], "glib-2.0", "settings")
+        os.makedirs(self.settings_folder)
+        self.set_settings(self.settings)
+        for uuid, files in self.extensions.items():
+            folder = os.path.join(self.folders.env["XDG_DATA_HOME"], "gnome-shell", "extensions", uuid)
+            os.makedirs(folder)
+            for name, content in files.items():
+                with open(os.path.join(folder, name), "w") as f:
+                    f.write(content)
         config = os.path.join(self.folders.root, "system-bus.conf")
         with open(config, "w") as f:
             f.write(SYSTEM_BUS % os.path.join(self.folders.runtime, "system_bus"))
@@ -84,6 +95,14 @@ class GnomeSession(Service):
             lambda fd: ["dbus-daemon", f"--config-file={config}", "--nofork", "--nopidfile", f"--print-address={fd}"],
             "the system bus (dbus-daemon)")
         return dict(bus_env, DBUS_SYSTEM_BUS_ADDRESS=address, GSETTINGS_BACKEND="keyfile")
+
+    def set_settings(self, settings):
+        """Writes the settings (keyfile text, beside SETTINGS); a running
+        session follows the file at once, as it follows the settings panel."""
+        path = os.path.join(self.settings_folder, "keyfile")
+        with open(path + ".new", "w") as f:
+            f.write(SETTINGS + settings)
+        os.replace(path + ".new", path)
 
     def start_shell(self, arguments):
         self.log_path = os.path.join(self.folders.root, "gnome-shell.log")

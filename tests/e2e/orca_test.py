@@ -4,12 +4,15 @@ server with a window manager, in a D-Bus session of its own with the
 accessibility bus, speaking through a speech server that makes no sound, and
 driven with the keys a blind user presses (sent with xdotool). What Orca says
 is read, as it says it, from its debug log: the lines "SPEECH OUTPUT: '...'"
-(focus, flat review) and "SAY ALL: [...] '...'".
+(focus, flat review) and "SAY ALL: [...] '...'"; what its braille display
+shows from the lines "BRAILLE LINE: '...'".
 
 The test is a table of scenarios, in English and German: each is a program
 (the real one, or the window with a pay that overflows at start or on the
-first press), and a row of steps, each the keys pressed and everything Orca
-says after them, in order, once Orca has gone quiet. Key echo ("tab ",
+first press), and a row of steps, each the keys pressed, everything Orca
+says after them, in order, once Orca has gone quiet, and, where the row
+gives it, the line its braille display shows then (the last it wrote: a
+notice stays on the display for Orca's flash time). Key echo ("tab ",
 "space ") is left out. Every utterance counts: a field read twice, a
 "Text unselected." too many or a press that says nothing fails its step.
 
@@ -36,6 +39,7 @@ SPEECH_MODULE = "/usr/lib/speech-dispatcher-modules/sd_generic"
 ORCA_WAIT_SECONDS = 240
 # Focus and flat-review speech, and Say All's text.
 SPEECH = re.compile(r"SPEECH OUTPUT: '(.*?)'\s*(?:\{|\[\{|voice=|$)|SAY ALL: \[[^]]*\] '(.*?)' \(")
+BRAILLE = re.compile(r"BRAILLE LINE:\s+'(.*)'$")
 # How long Orca must stay quiet before a step's speech counts as complete,
 # and how long a step may take at most.
 QUIET_SECONDS = 1.5
@@ -168,14 +172,21 @@ class Orca:
         return wait_for(logged, seconds, step=0.05, process=self.proc) is not None
 
     def mark(self):
-        """Where the speech from now on starts."""
-        return len(self.spoken())
+        """Where what Orca logs from now on starts."""
+        with self.lock:
+            return len(self.lines)
+
+    def _logged(self, since):
+        with self.lock:
+            return self.lines[since:]
 
     def spoken(self, since=0):
-        with self.lock:
-            lines = list(self.lines)
         return [m.group(1) if m.group(1) is not None else m.group(2)
-                for m in map(SPEECH.search, lines) if m][since:]
+                for m in map(SPEECH.search, self._logged(since)) if m]
+
+    def brailled(self, since=0):
+        """The lines written to the braille display from mark `since` on."""
+        return [m.group(1) for m in map(BRAILLE.search, self._logged(since)) if m]
 
     def wait_to_say(self, wanted, since, seconds=15):
         """The first utterance from mark `since` on for which wanted(text)
@@ -275,29 +286,30 @@ def name(text, selected="selected"):
 
 
 def notice(name, pay):
-    return [f"notification {name}, {pay}."]
+    """A notification is its role, then the text it holds (a pause between)."""
+    return ["notification.", f"{name}, {pay}."]
 
 
 EMPTY = ("Kein weiterer Eintrag", "0 DM")
 
-# (scenario, program, locale, [(keys, what Orca says)]); "start" is what
-# Orca says as the program starts. Program "faulty at-start" / "faulty
+# (scenario, program, locale, [(keys, what Orca says[, a line its braille
+# display shows])]); "start" is what Orca says as the program starts. Program "faulty at-start" / "faulty
 # on-press" is the window whose pay overflows there.
 SCENARIOS = [
     ("every press to the empty state and back", "program", None, [
-        ("start", [FRAME, DESCRIPTION, *pay("660.625")]),
-        ("Tab", name("Pelvo")),
-        ("Tab", BUTTON),
-        ("space", notice("Rusna", "1553")),
-        ("space", notice("Tivok", "659.950000000186")),
-        ("space", notice("Gumel", "687.950000000186")),
-        ("space", notice("Sorvi", "1640.28999999911")),
-        ("space", notice("Nodka", "1911")),
+        ("start", [FRAME, DESCRIPTION, *pay("660.625")], "Veltrano frame Gehalt: 660.625 $l"),
+        ("Tab", name("Pelvo"), "Veltrano frame Name: Pelvo $l"),
+        ("Tab", BUTTON, "Veltrano frame Löschen push button"),
+        ("space", notice("Rusna", "1553"), "Rusna, 1553"),
+        ("space", notice("Tivok", "659.950000000186"), "Tivok, 659.950000000186"),
+        ("space", notice("Gumel", "687.950000000186"), "Gumel, 687.950000000186"),
+        ("space", notice("Sorvi", "1640.28999999911"), "Sorvi, 1640.28999999911"),
+        ("space", notice("Nodka", "1911"), "Nodka, 1911"),
+        ("space", notice(*EMPTY), "Kein weiterer Eintrag, 0 DM"),
+        ("space", notice(*EMPTY), "Kein weiterer Eintrag, 0 DM"),  # the queue is empty: the same texts again
         ("space", notice(*EMPTY)),
-        ("space", notice(*EMPTY)),  # the queue is empty: the same two texts again
-        ("space", notice(*EMPTY)),
-        ("shift+Tab", name(EMPTY[0])),
-        ("shift+Tab", pay(EMPTY[1])),
+        ("shift+Tab", name(EMPTY[0]), "Veltrano frame Name: Kein weiterer Eintrag $l"),
+        ("shift+Tab", pay(EMPTY[1]), "Veltrano frame Gehalt: 0 DM $l"),
         ("shift+Tab", BUTTON),
     ]),
     ("typing, undo and redo in the pay field", "program", None, [
@@ -341,11 +353,11 @@ SCENARIOS = [
         ("Return", notice("Danach", "100")),
     ]),
     ("German: presses, the comma, undo", "program", "de_DE.UTF-8", [
-        ("start", [FRAME, DESCRIPTION, *pay("660,625", "ausgewählt")]),
+        ("start", [FRAME, DESCRIPTION, *pay("660,625", "ausgewählt")], "Veltrano frame Gehalt: 660,625 $l"),
         ("Tab", name("Pelvo", "ausgewählt")),
         ("Tab", BUTTON),
-        ("space", notice("Rusna", "1553")),
-        ("space", notice("Tivok", "659,950000000186")),
+        ("space", notice("Rusna", "1553"), "Rusna, 1553"),
+        ("space", notice("Tivok", "659,950000000186"), "Tivok, 659,950000000186"),
         ("shift+Tab", name("Tivok", "ausgewählt")),
         ("shift+Tab", pay("659,950000000186", "ausgewählt")),
         ("7", ["Auswahl gelöscht."]),
@@ -363,10 +375,16 @@ SCENARIOS = [
 
 def play(check, scenario, binary, steps, display, speech, folder, locale, extra_env):
     with Session(binary, display, speech, folder, locale, extra_env) as s:
-        for keys, expected in steps:
+        for keys, expected, *braille in steps:
             since = s.start if keys == "start" else s.press(*keys.split())
             said = s.heard(since, len(expected))
             check(said == expected, f"[{scenario}] {keys}: Orca says {expected}, heard {said}")
+            if braille:
+                # A notice stays on the display for Orca's flash time, then the
+                # focused control's line returns: the line must have been shown.
+                shown = s.orca.brailled(since)
+                check(braille[0] in shown, f"[{scenario}] {keys}: the braille display shows {braille[0]!r}, "
+                                           f"it showed {shown}")
         check(s.close() == 0, f"[{scenario}] the program closes with alt+F4 and exit code 0")
 
 

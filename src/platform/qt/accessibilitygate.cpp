@@ -16,8 +16,10 @@
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
+#include <QWidget>
 
 #include "platform/qt/accessibleedit.h"
+#include "platform/qt/screenpixels.h"
 
 namespace platform {
 
@@ -137,7 +139,8 @@ enum CoordinateType : uint { kScreen = 0, kWindow = 1, kParent = 2 };
 
 // Where the coordinate type's origin lies for the object, in screen pixels
 // (every object of the program reports its extents in them): the window's
-// corner, the parent's corner, or the screen's. A window's parent is the
+// corner (screenpixels.h's windowOrigin: on Wayland above the title bar the
+// toolkit draws), the parent's corner, or the screen's. A window's parent is the
 // application, which has no place: its parent coordinates are the screen's,
 // as a toolkit's top-level windows report them. Nothing for a type AT-SPI
 // does not have.
@@ -146,7 +149,9 @@ std::optional<QPoint> originOf(QAccessibleInterface* iface, uint type) {
         case kScreen: return QPoint();
         case kWindow: {
             QAccessibleInterface* window = windowOf(iface);
-            return window ? window->rect().topLeft() : QPoint();
+            if (!window) return QPoint();
+            const auto* widget = qobject_cast<const QWidget*>(window->object());
+            return widget && widget->isWindow() ? windowOrigin(widget) : window->rect().topLeft();
         }
         case kParent: {
             QAccessibleInterface* parent = iface->parent();

@@ -5,8 +5,10 @@
 #include <cmath>
 
 #include <QGuiApplication>
+#include <QMargins>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 namespace platform {
 
@@ -20,6 +22,10 @@ QPointF windowCorner(const QWidget* window, ScreenScale scale) {
 }
 }  // namespace
 
+namespace {
+bool onWayland() { return QGuiApplication::platformName().startsWith(u"wayland"); }
+}  // namespace
+
 ScreenScale screenScaleOf(const QWidget* widget) {
     const QScreen* screen = widget->screen();
     if (!screen) return {};
@@ -27,8 +33,7 @@ ScreenScale screenScaleOf(const QWidget* widget) {
     // pixels, which are Qt's: the buffer's ratio (2 at a scale of 1.5, which
     // the compositor scales down) says nothing of the screen, and no client
     // learns where its window is on it.
-    if (QGuiApplication::platformName().startsWith(u"wayland"))
-        return {screen->geometry().topLeft(), 1};
+    if (onWayland()) return {screen->geometry().topLeft(), 1};
     return {screen->geometry().topLeft(), widget->window()->devicePixelRatioF()};
 }
 
@@ -70,6 +75,14 @@ QPoint widgetPointAt(const QWidget* widget, QPoint pixel) {
         return int(std::clamp(std::ceil(v) - 1, qreal(INT_MIN), qreal(INT_MAX)));
     };
     return {step(local.x()), step(local.y())};
+}
+
+QPoint windowOrigin(const QWidget* window) {
+    const QPoint corner = toScreenPixels(window->mapToGlobal(QPointF(0, 0)), screenScaleOf(window));
+    const QWindow* handle = window->windowHandle();
+    if (!onWayland() || !handle) return corner;
+    const QMargins decoration = handle->frameMargins();  // logical pixels: the screen's there
+    return corner - QPoint(decoration.left(), decoration.top());
 }
 
 }  // namespace platform

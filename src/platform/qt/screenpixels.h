@@ -41,4 +41,12 @@ QRect screenRect(const QWidget* widget, const QRect& local);
 // The screen pixel in the widget's own coordinates.
 QPoint widgetPointAt(const QWidget* widget, QPoint pixel);
 
+// Where positions in the window count from (AT-SPI's window coordinates), in
+// screen pixels: the corner of what the desktop knows as the window. On X
+// that is the client area, the window manager's frame being no part of the
+// window; on Wayland it is the surface with the title bar that the toolkit
+// draws above the client area (its frame margins), as a compositor that
+// places a magnified view by the window's own positions sees it.
+QPoint windowOrigin(const QWidget* window);
+
 }  // namespace platform

@@ -1,0 +1,191 @@
+#!/usr/bin/env python3
+"""GNOME Shell's screen magnifier following the real Veltrano, as a user with
+low vision runs it: the magnifier on (factor 4), focus and caret tracking
+"centered", the pointer not followed, in a private GNOME session on X11 and
+on Wayland. The magnifier asks the program where the focused control and the
+caret are (AT-SPI window coordinates, which it adds to the window's place on
+the screen); where its view is centred is read from the shell through a
+small extension of the test's own (it reports the region the magnifier
+shows).
+
+The window's place on the screen is the desktop's: on X the client area's
+X geometry, on Wayland the outline in screenshots taken before the magnifier
+is switched on (what changed since before the window opened, the title bar
+Qt draws included), so each control's rectangle on the screen is the
+window's corner plus the control's place in the window. Checked:
+  - after each Tab (name field, button, back to the pay field): the view is
+    centred on the focused control (within 2 pixels);
+  - typing "7", then "8" into the pay field: the view follows the caret, to
+    the caret's place after each character (where GTK 3 puts it too: a box
+    of no width at the caret at the end of the text).
+
+Usage: magnifier_test.py PATH_TO_VELTRANO  (with Debian's python3, for pyatspi)
+"""
+import os
+import re
+import sys
+
+from accessibility_bus import BUS_PIECES, AccessibilityBus, missing_pyatspi
+from desktops import Window, busy_top, outline
+from gnome import GNOME_PIECES, GnomeWayland, GnomeX11
+from xdisplay import X_PIECES, Checks, missing, report_missing, wait_for, window_geometry
+
+check = Checks()
+PROBE = "magnifier-probe@veltrano.test"
+EXTENSION = {
+    "metadata.json": '{"uuid": "%s", "name": "Magnifier probe", "description": "Where the magnifier looks",'
+                     ' "shell-version": ["43"]}' % PROBE,
+    "extension.js": """
+const { Gio } = imports.gi;
+const Main = imports.ui.main;
+
+const IFACE = `<node><interface name="org.veltrano.MagnifierProbe">
+  <method name="Centre"><arg type="b" direction="out"/><arg type="d" direction="out"/>
+  <arg type="d" direction="out"/></method>
+</interface></node>`;
+
+class Probe {
+    enable() {
+        this._object = Gio.DBusExportedObject.wrapJSObject(IFACE, this);
+        this._object.export(Gio.DBus.session, '/org/veltrano/MagnifierProbe');
+    }
+    disable() {
+        this._object.unexport();
+    }
+    // Whether the magnifier is on, and the centre of the region it shows.
+    Centre() {
+        const magnifier = Main.magnifier;
+        const region = magnifier && magnifier.getZoomRegions()[0];
+        if (!region || !magnifier.isActive())
+            return [false, 0, 0];
+        const [x, y, width, height] = region.getROI();
+        return [true, x + width / 2, y + height / 2];
+    }
+}
+
+function init() {
+    return new Probe();
+}
+"""}
+SHELL = """
+[org/gnome/shell]
+enabled-extensions=['%s']
+disable-user-extensions=false
+disable-extension-version-validation=true
+""" % PROBE
+MAGNIFIER = """
+[org/gnome/desktop/a11y/magnifier]
+mag-factor=4.0
+focus-tracking='centered'
+caret-tracking='centered'
+mouse-tracking='none'
+scroll-at-edges=true
+
+[org/gnome/desktop/a11y/applications]
+screen-magnifier-enabled=%s
+"""
+
+
+def centre(desktop):
+    """The centre of the magnified region, or None while the magnifier is off."""
+    from desktops import gdbus
+    reply = gdbus(desktop.env, "org.gnome.Shell", "/org/veltrano/MagnifierProbe", "org.veltrano.MagnifierProbe.Centre")
+    on, x, y = re.match(r"\((true|false), ([-\d.e]+), ([-\d.e]+)\)", reply).groups()
+    return (float(x), float(y)) if on == "true" else None
+
+
+def settled_centre(desktop, wanted):
+    """The magnifier's centre once it is near `wanted` (it scrolls after a
+    short delay), or where it stayed."""
+    seen = [None]
+
+    def near():
+        seen[0] = centre(desktop)
+        return seen[0] and abs(seen[0][0] - wanted[0]) <= 2 and abs(seen[0][1] - wanted[1]) <= 2
+    wait_for(near, seconds=10, step=0.1)
+    return seen[0]
+
+
+def on_screen(box, corner):
+    """A box in window coordinates (x, y, width, height) on the screen."""
+    return (corner[0] + box[0], corner[1] + box[1], box[2], box[3])
+
+
+def middle(box):
+    return (box[0] + box[2] / 2, box[1] + box[3] / 2)
+
+
+def follows(desktop, bus, binary):
+    import pyatspi
+    tag = desktop.tag
+    window_type = pyatspi.WINDOW_COORDS
+    before = desktop.screenshot()
+    window = Window(desktop, binary, bus)
+    try:
+        if not check(window.controls is not None, f"[{tag}] the window's controls appear on the accessibility bus"):
+            return
+        frame = outline(desktop, before)
+        if not check(frame is not None, f"[{tag}] the window is on the screen"):
+            return
+        # The window as the desktop knows it: on X the client area inside the
+        # window manager's frame, on Wayland the surface with the title bar
+        # that Qt draws.
+        if desktop.wayland:
+            corner = (frame[0], frame[1])
+        else:
+            corner = tuple(window_geometry(desktop.env, window.xid)[:2])
+        e = window.control("frame", "Veltrano").queryComponent().getExtents(window_type)
+        print(f"[{tag}] window outline {frame}, the window at {corner}; its client area in window coordinates "
+              f"({e.x}, {e.y}, {e.width}, {e.height})")
+
+        def box_of(role, name):
+            e = window.control(role, name).queryComponent().getExtents(window_type)
+            return on_screen((e.x, e.y, e.width, e.height), corner)
+
+        desktop.set_settings(SHELL + MAGNIFIER % "true")
+        check(wait_for(lambda: centre(desktop) is not None, seconds=20), f"[{tag}] the magnifier comes on")
+        # The magnifier centres on the focus when the focus moves: Tab round
+        # once, from the pay field back to it.
+        for keys, name in [("Tab", "Name"), ("Tab", "Löschen"), ("Tab", "Gehalt")]:
+            desktop.key(keys)
+            role = "push button" if name == "Löschen" else "text"
+            wanted = middle(box_of(role, name))
+            got = settled_centre(desktop, wanted)
+            check(got and abs(got[0] - wanted[0]) <= 2 and abs(got[1] - wanted[1]) <= 2,
+                  f"[{tag}] {keys}: the magnifier is centred on {name} at {wanted}: {got}")
+        # Typing: the view follows the caret (the top of the caret's box).
+        pay = window.control("text", "Gehalt").queryText()
+        for key in ("7", "8"):
+            desktop.key(key)
+            wait_for(lambda: pay.caretOffset == pay.characterCount, seconds=5)
+            x, y, w, h = pay.getCharacterExtents(pay.caretOffset, window_type)
+            wanted = (corner[0] + x, corner[1] + y)
+            got = settled_centre(desktop, wanted)
+            check(h > 0 and got and abs(got[0] - wanted[0]) <= 2 and abs(got[1] - wanted[1]) <= 2,
+                  f"[{tag}] typing {key}: the magnifier follows the caret to {wanted} (box {w} x {h}): {got}")
+        check(window.close() == 0, f"[{tag}] Alt+F4 closes it, exit code 0")
+    finally:
+        window.stop()
+        desktop.set_settings(SHELL + MAGNIFIER % "false")
+
+
+def main():
+    absent = missing({**X_PIECES, **BUS_PIECES, **GNOME_PIECES}) + missing_pyatspi()
+    if absent:
+        return report_missing(absent)
+    binary = os.path.abspath(sys.argv[1])
+    with AccessibilityBus() as bus:
+        for make in (GnomeX11, GnomeWayland):
+            session = make(bus.env)
+            session.settings = SHELL + MAGNIFIER % "false"
+            session.extensions = {PROBE: EXTENSION}
+            try:
+                with session as desktop:
+                    follows(desktop, bus, binary)
+            except RuntimeError as e:
+                check(False, f"[{make.__name__}] {e}")
+    return check.summary()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
