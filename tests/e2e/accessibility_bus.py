@@ -35,6 +35,16 @@ def missing_pyatspi():
     return []
 
 
+def missing_gio():
+    try:
+        import gi  # noqa: F401
+        gi.require_version("Gio", "2.0")
+        from gi.repository import Gio  # noqa: F401
+    except (ImportError, ValueError):
+        return [(f"Gio for {sys.executable}: the raw D-Bus client", "python3-gi")]
+    return []
+
+
 def _children():
     """The ids of this process's children (its own and those it adopted)."""
     pids = set()

@@ -32,7 +32,7 @@ import tempfile
 import threading
 import time
 
-from accessibility_bus import BUS_PIECES, AccessibilityBus
+from accessibility_bus import BUS_PIECES, AccessibilityBus, missing_gio
 from xdisplay import X_PIECES, Checks, Program, VirtualDisplay, finish, missing, report_missing, spawn, wait_for
 
 CALL_SECONDS = 3
@@ -42,16 +42,6 @@ INT_MIN, INT_MAX, UINT_MAX = -2 ** 31, 2 ** 31 - 1, 2 ** 32 - 1
 REFUSALS = ("InvalidArgs", "UnknownMethod", "UnknownObject", "UnknownInterface", "NotSupported", "Failed",
             "AccessDenied", "UnknownProperty", "PropertyReadOnly")
 SANITIZER_MARKS = ("ERROR: AddressSanitizer", "runtime error:", "ERROR: LeakSanitizer", "SUMMARY: ")
-
-
-def missing_gio():
-    try:
-        import gi  # noqa: F401
-        gi.require_version("Gio", "2.0")
-        from gi.repository import Gio  # noqa: F401
-    except (ImportError, ValueError):
-        return [(f"Gio for {sys.executable}: the raw D-Bus client", "python3-gi")]
-    return []
 
 
 # ----------------------------------------------------------------------------

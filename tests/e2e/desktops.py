@@ -172,7 +172,7 @@ class BareProgram(Program):
 
 # Linux input event codes (linux/input-event-codes.h) of the keys the tests press.
 KEYS = {"Escape": 1, "Tab": 15, "space": 57, "alt": 56, "ctrl": 29, "shift": 42, "super": 125, "F4": 62,
-        "Next": 109, "h": 35, "c": 46}
+        "Next": 109, "h": 35, "c": 46, "7": 8, "8": 9}
 
 
 def key_codes(combination):

@@ -13,9 +13,11 @@ X geometry, on Wayland the outline in screenshots taken before the magnifier
 is switched on (what changed since before the window opened, the title bar
 Qt draws included), so each control's rectangle on the screen is the
 window's corner plus the control's place in the window. Checked:
-  - after each Tab (name field, button, back to the pay field): the view is
-    centred on the focused control (within 2 pixels);
-  - typing "7", then "8" into the pay field: the view follows the caret, to
+  - with focus tracking alone, after each Tab (name field, button, back to
+    the pay field): the view is centred on the focused control (within 2
+    pixels);
+  - with caret tracking as well, typing "7", then "8" into the pay field:
+    the view follows the caret, to
     the caret's place after each character (where GTK 3 puts it too: a box
     of no width at the caret at the end of the text).
 
@@ -73,17 +75,23 @@ enabled-extensions=['%s']
 disable-user-extensions=false
 disable-extension-version-validation=true
 """ % PROBE
+# The magnifier's settings: on or off, and whether it follows the caret as
+# well as the focus.
 MAGNIFIER = """
 [org/gnome/desktop/a11y/magnifier]
 mag-factor=4.0
 focus-tracking='centered'
-caret-tracking='centered'
+caret-tracking='%s'
 mouse-tracking='none'
 scroll-at-edges=true
 
 [org/gnome/desktop/a11y/applications]
 screen-magnifier-enabled=%s
 """
+
+
+def magnifier(on, caret):
+    return SHELL + MAGNIFIER % ("centered" if caret else "none", "true" if on else "false")
 
 
 def centre(desktop):
@@ -142,7 +150,9 @@ def follows(desktop, bus, binary):
             e = window.control(role, name).queryComponent().getExtents(window_type)
             return on_screen((e.x, e.y, e.width, e.height), corner)
 
-        desktop.set_settings(SHELL + MAGNIFIER % "true")
+        # The focus first: a field's caret, which moves as the focus arrives,
+        # would draw the view to itself.
+        desktop.set_settings(magnifier(on=True, caret=False))
         check(wait_for(lambda: centre(desktop) is not None, seconds=20), f"[{tag}] the magnifier comes on")
         # The magnifier centres on the focus when the focus moves: Tab round
         # once, from the pay field back to it.
@@ -154,6 +164,7 @@ def follows(desktop, bus, binary):
             check(got and abs(got[0] - wanted[0]) <= 2 and abs(got[1] - wanted[1]) <= 2,
                   f"[{tag}] {keys}: the magnifier is centred on {name} at {wanted}: {got}")
         # Typing: the view follows the caret (the top of the caret's box).
+        desktop.set_settings(magnifier(on=True, caret=True))
         pay = window.control("text", "Gehalt").queryText()
         for key in ("7", "8"):
             desktop.key(key)
@@ -166,7 +177,7 @@ def follows(desktop, bus, binary):
         check(window.close() == 0, f"[{tag}] Alt+F4 closes it, exit code 0")
     finally:
         window.stop()
-        desktop.set_settings(SHELL + MAGNIFIER % "false")
+        desktop.set_settings(magnifier(on=False, caret=False))
 
 
 def main():
@@ -177,7 +188,7 @@ def main():
     with AccessibilityBus() as bus:
         for make in (GnomeX11, GnomeWayland):
             session = make(bus.env)
-            session.settings = SHELL + MAGNIFIER % "false"
+            session.settings = magnifier(on=False, caret=False)
             session.extensions = {PROBE: EXTENSION}
             try:
                 with session as desktop:

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 #include <QAccessible>
+#include <QChildEvent>
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -34,7 +36,8 @@ const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString kInvalidArgs = QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs");
 
 // The arguments of each AT-SPI method the bridge reads arguments for, as
-// D-Bus signatures, by interface and method.
+// D-Bus signatures, by interface and method; where clients send a method in
+// more than one form, the forms are separated by '|'.
 const QHash<QString, QHash<QString, QString>>& signatures() {
     static const QHash<QString, QHash<QString, QString>> known{
         {kProperties, {{"Get", "ss"}, {"GetAll", "s"}, {"Set", "ssv"}}},
@@ -51,7 +54,9 @@ const QHash<QString, QHash<QString, QString>>& signatures() {
           {"GetAccessibleAtPoint", "iiu"},
           {"GetExtents", "u"},
           {"GetPosition", "u"},
-          {"SetExtents", "iiiiu"},
+          // libatspi sends the box as one structure; the bridge's
+          // description has four integers.
+          {"SetExtents", "iiiiu|(iiii)u"},
           {"SetPosition", "iiu"},
           {"SetSize", "ii"},
           {"ScrollTo", "u"},
@@ -340,15 +345,35 @@ QString signatureOf(const QDBusMessage& message) {
 
 // The gate's answer to a method call, or nothing when it goes on to the
 // bridge.
+// Whether the object offers the AT-SPI interface the call is for, where the
+// bridge would not look before it acts (it resizes InsertText's text before
+// it asks for the object's editable text, for one).
+bool offers(QAccessibleInterface* iface, const QString& interface) {
+    if (interface == QLatin1String("org.a11y.atspi.Text")) return iface->textInterface();
+    if (interface == QLatin1String("org.a11y.atspi.EditableText"))
+        return iface->editableTextInterface() && iface->textInterface();
+    if (interface == QLatin1String("org.a11y.atspi.Value")) return iface->valueInterface();
+    if (interface == QLatin1String("org.a11y.atspi.Image")) return iface->imageInterface();
+    return true;
+}
+
 Answer answerFor(const QDBusMessage& message, const QString& service) {
+    if (QAccessibleInterface* iface = accessibleAt(message.path());
+        iface && iface->isValid() && !offers(iface, message.interface())) {
+        return message.createErrorReply(
+            QStringLiteral("org.freedesktop.DBus.Error.UnknownInterface"),
+            QStringLiteral("the object at %1 has no %2").arg(message.path(), message.interface()));
+    }
     const QHash<QString, QString> methods = signatures().value(message.interface());
     const auto expected = methods.constFind(message.member());
     if (expected == methods.cend()) return std::nullopt;
     const QString signature = signatureOf(message);
-    if (signature != *expected) {
+    if (!expected->split(u'|').contains(signature)) {
         return message.createErrorReply(
-            kInvalidArgs, QStringLiteral("%1.%2 takes (%3), not (%4)")
-                              .arg(message.interface(), message.member(), *expected, signature));
+            kInvalidArgs,
+            QStringLiteral("%1.%2 takes (%3), not (%4)")
+                .arg(message.interface(), message.member(),
+                     QString(*expected).replace(u'|', QStringLiteral(") or (")), signature));
     }
     if (message.interface() == kProperties && message.member() == QLatin1String("GetAll")) {
         // The bridge reads a property's name from a second argument that
@@ -378,16 +403,59 @@ void registerTypes() {
     Q_UNUSED(registered);
 }
 
+// The bridge's object, once known: the toolkit makes it as a child of its
+// accessibility bridge right after it registers the gate's place, so the
+// objects made in that moment are noted (an application-wide filter sees
+// their parents told of them) until it is found among them.
+class BridgeFinder : public QObject {
+  public:
+    // Starts noting, unless the bridge is known already.
+    static void watch() {
+        if (!known() && !finder()) {
+            finder() = new BridgeFinder;
+            qApp->installEventFilter(finder());
+        }
+    }
+
+    // The bridge, or nullptr while it has not been made; noting ends when it
+    // is found.
+    static QDBusVirtualObject* bridge();
+    static QPointer<QDBusVirtualObject>& known() {
+        static QPointer<QDBusVirtualObject> bridge;
+        return bridge;
+    }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::ChildAdded)
+            made_.push_back(static_cast<QChildEvent*>(event)->child());
+        return false;
+    }
+
+  private:
+    static BridgeFinder*& finder() {
+        static BridgeFinder* f = nullptr;
+        return f;
+    }
+
+    std::vector<QPointer<QObject>> made_;  // still being made when noted
+};
+
 class Gate : public QDBusVirtualObject {
   public:
-    Gate(QDBusVirtualObject* bridge, QObject* parent)
-        : QDBusVirtualObject(parent), bridge_(bridge) {}
+    // A gate before the bridge it guards (nullptr: the bridge found once it
+    // has been made).
+    Gate(QDBusVirtualObject* bridge, QObject* parent) : QDBusVirtualObject(parent) {
+        if (bridge) BridgeFinder::known() = bridge;
+    }
 
     QString introspect(const QString& path) const override {
-        return bridge_ ? bridge_->introspect(path) : QString();
+        QDBusVirtualObject* bridge = BridgeFinder::bridge();
+        return bridge ? bridge->introspect(path) : QString();
     }
 
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        QDBusVirtualObject* bridge = BridgeFinder::bridge();
         if (message.type() == QDBusMessage::MethodCallMessage) {
             if (const Answer answer = answerFor(message, connection.baseService())) {
                 connection.send(*answer);
@@ -398,17 +466,43 @@ class Gate : public QDBusVirtualObject {
                     QLatin1String("org.a11y.atspi.Application")) {
                 // The bridge takes the application's id from the registry
                 // but sends no reply: the caller would wait for its timeout.
-                if (bridge_) bridge_->handleMessage(message, connection);
+                if (bridge) bridge->handleMessage(message, connection);
                 connection.send(message.createReply());
                 return true;
             }
         }
-        return bridge_ && bridge_->handleMessage(message, connection);
+        if (bridge && bridge->handleMessage(message, connection)) return true;
+        // The bridge sends nothing for a call it does not handle: the caller
+        // would wait for its timeout. Introspection and pings the D-Bus
+        // layer answers itself.
+        if (message.type() != QDBusMessage::MethodCallMessage ||
+            message.interface() == QLatin1String("org.freedesktop.DBus.Introspectable") ||
+            message.interface() == QLatin1String("org.freedesktop.DBus.Peer"))
+            return false;
+        connection.send(bridge ? message.createErrorReply(
+                                     QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"),
+                                     QStringLiteral("%1.%2 is not answered here")
+                                         .arg(message.interface(), message.member()))
+                               : message.createErrorReply(
+                                     QStringLiteral("org.freedesktop.DBus.Error.UnknownObject"),
+                                     QStringLiteral("the accessible objects are not there yet")));
+        return true;
     }
-
-  private:
-    QPointer<QDBusVirtualObject> bridge_;
 };
+
+QDBusVirtualObject* BridgeFinder::bridge() {
+    if (known() || !finder()) return known();
+    for (const QPointer<QObject>& made : finder()->made_) {
+        auto* bridge = qobject_cast<QDBusVirtualObject*>(made.data());
+        if (bridge && !dynamic_cast<Gate*>(bridge)) {
+            known() = bridge;
+            finder()->deleteLater();  // its filter goes with it
+            finder() = nullptr;
+            break;
+        }
+    }
+    return known();
+}
 
 // Puts the gate in the bridge's place, once the bridge is on the bus.
 void takeOver() {
@@ -425,14 +519,26 @@ void takeOver() {
     }
 }
 
-// The bridge registers its objects right after it turns accessibility on,
-// in the same call: the gate follows in the next turn of the event loop.
-// Calls that arrive in that moment, before the program has even told the
-// registry that it is there, still reach the bridge itself.
+// Puts the gate where the bridge is about to register its objects: the
+// bridge's own registration then fails, and no call can ever be bound to the
+// bridge directly (the bus delivers a call to the object it found when the
+// call came, even after another took its place).
+void takePlaceFirst() {
+    QDBusConnection bus(kBus);
+    if (!bus.isConnected() || bus.objectRegisteredAt(kObjects)) return takeOver();
+    registerTypes();
+    BridgeFinder::watch();
+    auto* gate = new Gate(nullptr, qApp);
+    if (!bus.registerVirtualObject(kObjects, gate, QDBusConnection::SubPath)) delete gate;
+}
+
+// The toolkit turns accessibility on once its connection to the
+// accessibility bus is open, and registers the bridge's objects right after,
+// in the same call: the gate takes the place first.
 class BridgeWatch : public QAccessible::ActivationObserver {
   public:
     void accessibilityActiveChanged(bool active) override {
-        if (active) QMetaObject::invokeMethod(qApp, &takeOver, Qt::QueuedConnection);
+        if (active) takePlaceFirst();
     }
 };
 

@@ -81,15 +81,22 @@ QString pathOf(QAccessibleInterface* iface) {
     return QStringLiteral("/org/a11y/atspi/accessible/%1").arg(QAccessible::uniqueId(iface));
 }
 
-// The gate's answer to the call of the method on the object; a call that the
-// gate hands on to the bridge fails the test.
-QDBusMessage ask(QAccessibleInterface* iface, const char* interface, const char* method,
-                 const QVariantList& arguments) {
+// The gate's answer to the call of the method on the object, or nothing when
+// it hands the call on to the bridge.
+std::optional<QDBusMessage> answerTo(QAccessibleInterface* iface, const char* interface,
+                                     const char* method, const QVariantList& arguments) {
     QDBusMessage call = QDBusMessage::createMethodCall(
         kService, pathOf(iface), QStringLiteral("org.a11y.atspi.") + QLatin1String(interface),
         QLatin1String(method));
     call.setArguments(arguments);
-    const std::optional<QDBusMessage> answer = platform::gateAnswer(call, kService);
+    return platform::gateAnswer(call, kService);
+}
+
+// The gate's answer; a call that the gate hands on to the bridge fails the
+// test.
+QDBusMessage ask(QAccessibleInterface* iface, const char* interface, const char* method,
+                 const QVariantList& arguments) {
+    const std::optional<QDBusMessage> answer = answerTo(iface, interface, method, arguments);
     if (!answer) {
         QTest::qFail(
             qPrintable(QStringLiteral("%1.%2 went on to the bridge").arg(interface, method)),
@@ -121,7 +128,8 @@ class AccessibilityGateTest : public QObject {
     // The extents of each object in each coordinate type: on the screen,
     // from the window's client area (where the window's own extents start)
     // and from the parent's corner (the screen's for the window, whose parent
-    // is the application). GTK 3 answers the same way.
+    // is the application). GTK 3 answers screen and window coordinates the
+    // same way (its parent coordinates are the screen's).
     void extentsInEachCoordinateType_data() {
         QTest::addColumn<QString>("object");
         QTest::addColumn<uint>("type");
@@ -230,6 +238,19 @@ class AccessibilityGateTest : public QObject {
         QCOMPARE(errorOf(ask(field, "Component", "Contains", {1, 1, 7u})), invalid);
         QCOMPARE(errorOf(ask(field, "Text", "GetCharacterExtents", {0, 3u})), invalid);
         QCOMPARE(errorOf(ask(field, "Text", "GetRangeExtents", {0, 2, 0xffffffffu})), invalid);
+    }
+
+    // A call in a form that clients send goes on to the bridge (which
+    // answers SetExtents, in either form, with false); another is refused.
+    void callsInTheFormsClientsSend() {
+        QAccessibleInterface* window = accessible(&form->window);
+        QVERIFY(!answerTo(window, "Component", "SetExtents", {1, 2, 30, 40, kScreen}));
+        QVERIFY(!answerTo(window, "Component", "SetExtents",
+                          {QVariant::fromValue(QRect(1, 2, 30, 40)), kScreen}));  // libatspi's
+        QCOMPARE(errorOf(ask(window, "Component", "SetExtents", {1, 2, 30, 40})),
+                 QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"));
+        QCOMPARE(errorOf(ask(window, "Component", "GetExtents", {})),
+                 QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"));
     }
 
   private:
