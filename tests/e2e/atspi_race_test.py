@@ -130,6 +130,16 @@ def learn_paths(bus, display, bus_env, binary):
         stop(proc)
 
 
+def shows_window(pid):
+    """Whether the program's window shows on the bus; a program that does not
+    answer does not show it."""
+    from gi.repository import GLib
+    try:
+        return window_controls(pid, seconds=20) is not None
+    except GLib.Error:
+        return False
+
+
 def main():
     absent = missing({**X_PIECES, **BUS_PIECES}) + missing_gio()
     if absent:
@@ -151,7 +161,8 @@ def main():
             answered = watcher.pump(lambda: watcher.answered == watcher.sent or proc.poll() is not None,
                                     CALL_SECONDS + 2)
             alive = proc.poll() is None
-            shown = alive and window_controls(proc.pid, seconds=20) is not None
+            shown = alive and shows_window(proc.pid)
+            alive = proc.poll() is None
             stop(proc)
             ok = check(fired and answered and alive and shown,
                        f"start {k + 1}: {watcher.sent} calls {watcher.fired_after and round(watcher.fired_after, 3)} s "

@@ -5,7 +5,9 @@ window manager, both edit fields are asked every text query at every offset
 from 0 to the length + 1, for every kind of boundary, at start and after a
 click on "Löschen". Each call must answer within CALL_SECONDS, so a query that
 freezes the program fails the test instead of blocking it. Then the name field
-after Tab, and a press through the button's accessible action.
+after Tab, and a press through the button's accessible action. Last, the
+program started with AT_SPI_BUS_ADDRESS naming the accessibility bus (as
+sandboxes and some sessions name it): its window's controls are on the bus.
 
 Usage: atspi_test.py PATH_TO_VELTRANO
 
@@ -21,7 +23,8 @@ import threading
 
 from accessibility_bus import (BUS_PIECES, AccessibilityBus, actions, character_extents, descendants, extents,
                                missing_pyatspi, press)
-from xdisplay import X_PIECES, Checks, Program, VirtualDisplay, finish, missing, report_missing, run, spawn, wait_for
+from xdisplay import (X_PIECES, Checks, Program, VirtualDisplay, finish, missing, report_missing, run, spawn, stop,
+                      wait_for)
 
 CALL_SECONDS = 5
 # AT-SPI's boundary kinds, in its numbering.
@@ -228,7 +231,24 @@ def main():
             check(program.close() == 0, "closes with alt+F4 and exit code 0")
         finally:
             reader.close()
+        named_bus(check, display, bus, binary)
     return check.summary()
+
+
+def named_bus(check, display, bus, binary):
+    """The program where the session names the accessibility bus."""
+    from accessibility_bus import window_controls
+    address = subprocess.run(["gdbus", "call", "--session", "--dest", "org.a11y.Bus", "--object-path",
+                              "/org/a11y/bus", "--method", "org.a11y.Bus.GetAddress"], env=dict(os.environ, **bus.env),
+                             capture_output=True, text=True, timeout=10).stdout.strip()[2:-3]  # "('...',)"
+    env = dict(display.env, **bus.env, AT_SPI_BUS_ADDRESS=address)
+    env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)  # on because the session says assistive technology listens
+    proc = spawn([binary], env=env)
+    try:
+        check(window_controls(proc.pid) is not None,
+              f"with AT_SPI_BUS_ADDRESS={address}: the window's controls are on the accessibility bus")
+    finally:
+        stop(proc)
 
 
 if __name__ == "__main__":

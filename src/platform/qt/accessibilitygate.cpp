@@ -559,4 +559,13 @@ std::optional<QDBusMessage> gateAnswer(const QDBusMessage& call, const QString& 
     return answerFor(call, service);
 }
 
+void followAccessibilityBusAddress() {
+    const QString address = qEnvironmentVariable("AT_SPI_BUS_ADDRESS");
+    if (address.isEmpty()) return;
+    qunsetenv("AT_SPI_BUS_ADDRESS");
+    // The bridge's connectToBus with this name is handed this connection.
+    if (!QDBusConnection::connectToBus(address, kBus).isConnected())
+        QDBusConnection::disconnectFromBus(kBus);  // the name free for the usual way
+}
+
 }  // namespace platform

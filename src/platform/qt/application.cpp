@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/qt/accessibilitygate.h"
 #include "platform/qt/commandline.h"
 #include "platform/qt/regional.h"
 
@@ -121,6 +122,7 @@ QString applicationTitle() {
 
 Application::Application(int& argc, char** argv) : QApplication(argc, startArguments(argc, argv)) {
     started();
+    followAccessibilityBusAddress();  // before anything asks for the bridge
     setDesktopFileName(QStringLiteral("veltrano"));
     setWindowIcon(programIcon());
     decimalSeparator();  // the regional settings are read once, at start
