@@ -8,11 +8,12 @@ the screen); where its view is centred is read from the shell through a
 small extension of the test's own (it reports the region the magnifier
 shows).
 
-The window's place on the screen is the desktop's: on X the client area's
-X geometry, on Wayland the outline in screenshots taken before the magnifier
-is switched on (what changed since before the window opened, the title bar
-Qt draws included), so each control's rectangle on the screen is the
-window's corner plus the control's place in the window. Checked:
+Where each control is drawn is found apart from the window coordinates the
+magnifier asks for: on X its screen extents (which atspi_scaled_test holds to
+screenshots); on Wayland, where no program knows its place on the screen, the
+window's outline in screenshots taken before the magnifier is switched on
+(what changed since before the window opened) with the client area below
+the title bar Qt draws, plus the control's place in the client area. Checked:
   - with focus tracking alone, after each Tab (name field, button, back to
     the pay field): the view is centred on the focused control (within 2
     pixels);
@@ -28,9 +29,9 @@ import re
 import sys
 
 from accessibility_bus import BUS_PIECES, AccessibilityBus, missing_pyatspi
-from desktops import Window, busy_top, outline
+from desktops import Window, outline
 from gnome import GNOME_PIECES, GnomeWayland, GnomeX11
-from xdisplay import X_PIECES, Checks, missing, report_missing, wait_for, window_geometry
+from xdisplay import X_PIECES, Checks, missing, report_missing, wait_for
 
 check = Checks()
 PROBE = "magnifier-probe@veltrano.test"
@@ -126,7 +127,6 @@ def middle(box):
 def follows(desktop, bus, binary):
     import pyatspi
     tag = desktop.tag
-    window_type = pyatspi.WINDOW_COORDS
     before = desktop.screenshot()
     window = Window(desktop, binary, bus)
     try:
@@ -135,20 +135,23 @@ def follows(desktop, bus, binary):
         frame = outline(desktop, before)
         if not check(frame is not None, f"[{tag}] the window is on the screen"):
             return
-        # The window as the desktop knows it: on X the client area inside the
-        # window manager's frame, on Wayland the surface with the title bar
-        # that Qt draws.
+        # Where each control is drawn on the screen, found independently of
+        # the window coordinates the magnifier asks for: on X its screen
+        # extents (atspi_scaled_test holds them to screenshots); on Wayland,
+        # where a program knows no screen position, its place in the client
+        # area (the screen extents there) plus the client area's place in
+        # the outline (below the title bar Qt draws, inside its borders).
+        screen = pyatspi.DESKTOP_COORDS
+        client = window.control("frame", "Veltrano").queryComponent().getExtents(screen)
+        offset = (0, 0)
         if desktop.wayland:
-            corner = (frame[0], frame[1])
-        else:
-            corner = tuple(window_geometry(desktop.env, window.xid)[:2])
-        e = window.control("frame", "Veltrano").queryComponent().getExtents(window_type)
-        print(f"[{tag}] window outline {frame}, the window at {corner}; its client area in window coordinates "
-              f"({e.x}, {e.y}, {e.width}, {e.height})")
+            border = (frame[2] - client.width) // 2
+            offset = (frame[0] + border, frame[1] + frame[3] - client.height - border)
+        print(f"[{tag}] window outline {frame}, client area {client.width} x {client.height}, drawn from {offset}")
 
         def box_of(role, name):
-            e = window.control(role, name).queryComponent().getExtents(window_type)
-            return on_screen((e.x, e.y, e.width, e.height), corner)
+            e = window.control(role, name).queryComponent().getExtents(screen)
+            return on_screen((e.x, e.y, e.width, e.height), offset)
 
         # The focus first: a field's caret, which moves as the focus arrives,
         # would draw the view to itself.
@@ -169,8 +172,8 @@ def follows(desktop, bus, binary):
         for key in ("7", "8"):
             desktop.key(key)
             wait_for(lambda: pay.caretOffset == pay.characterCount, seconds=5)
-            x, y, w, h = pay.getCharacterExtents(pay.caretOffset, window_type)
-            wanted = (corner[0] + x, corner[1] + y)
+            x, y, w, h = pay.getCharacterExtents(pay.caretOffset, screen)
+            wanted = (offset[0] + x, offset[1] + y)
             got = settled_centre(desktop, wanted)
             check(h > 0 and got and abs(got[0] - wanted[0]) <= 2 and abs(got[1] - wanted[1]) <= 2,
                   f"[{tag}] typing {key}: the magnifier follows the caret to {wanted} (box {w} x {h}): {got}")
