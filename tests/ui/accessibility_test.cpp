@@ -97,6 +97,8 @@ class AccessibilityTest : public QObject {
     void pressAnnouncesTheShownWorker();
     void arrivalTellsFocusThenSelection_data();
     void arrivalTellsFocusThenSelection();
+    void aTextSetAfterTypingIsToldOnce_data();
+    void aTextSetAfterTypingIsToldOnce();
     void textChangesAreToldOnce_data();
     void textChangesAreToldOnce();
     void windowIsDescribedOnTheFirstVisit();
@@ -329,6 +331,36 @@ void AccessibilityTest::textChangesAreToldOnce() {
                                                            QAccessible::TextSelectionChanged,
                                                            QAccessible::TextCaretMoved}));
     }
+}
+
+// A text the program sets is told once, as the toolkit tells it, also in a
+// field the user has typed in (the toolkit signals such a change before it
+// tells it, and a typed field has undo behind it).
+void AccessibilityTest::aTextSetAfterTypingIsToldOnce_data() {
+    QTest::addColumn<bool>("typed");
+    QTest::newRow("after typing") << true;
+    QTest::newRow("without typing") << false;
+}
+void AccessibilityTest::aTextSetAfterTypingIsToldOnce() {
+    QFETCH(bool, typed);
+    platform::Edit* pay = form->Edit1();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    pay->setFocus(Qt::TabFocusReason);
+    if (typed) QTest::keyClicks(pay, QStringLiteral("7"));
+    form->Button1()->setFocus(Qt::TabFocusReason);
+    for (const QString& next : {QStringLiteral("1553"), QStringLiteral("659.950000000186")}) {
+        forgetEvents();
+        QTest::keyClick(form->Button1(), Qt::Key_Space);
+        const QString shown = QString(next).replace(u'.', separator());
+        QCOMPARE(pay->text(), shown);
+        QCOMPARE(eventsOf(pay).count(QAccessible::TextUpdated), 1);
+    }
+    // The count starts anew: an undo after typing is told, once.
+    pay->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(pay, QStringLiteral("8"));
+    forgetEvents();
+    QTest::keySequence(pay, QKeySequence::Undo);
+    QCOMPARE(eventsOf(pay).count(QAccessible::TextUpdated), 1);
 }
 
 // The window's description is read on the first visit; once the window has

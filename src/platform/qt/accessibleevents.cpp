@@ -18,6 +18,7 @@ namespace {
 constexpr char kField[] = "platform_relayedField";       // bool
 constexpr char kHeld[] = "platform_eventsHeld";          // int: 1 held, 3 with events waiting
 constexpr char kTextTold[] = "platform_textChangeTold";  // bool
+constexpr char kTextExpected[] = "platform_textChangeExpected";  // bool
 
 constexpr int kHolding = 1;
 constexpr int kWaiting = 2;
@@ -125,7 +126,12 @@ void relay(QAccessibleEvent* event) {
             break;
         case QAccessible::TextInserted:
         case QAccessible::TextRemoved:
-        case QAccessible::TextUpdated: field->setProperty(kTextTold, true); break;
+        case QAccessible::TextUpdated:
+            if (field->property(kTextExpected).toBool())
+                field->setProperty(kTextExpected, QVariant());  // the change signalled before
+            else
+                field->setProperty(kTextTold, true);
+            break;
         default: break;
     }
     if (!toldInCharacters(field, event)) tell(event);
@@ -181,5 +187,7 @@ bool takeTextChangeTold(QObject* field) {
     field->setProperty(kTextTold, QVariant());
     return told;
 }
+
+void expectTextChangeTold(QObject* field) { field->setProperty(kTextExpected, true); }
 
 }  // namespace platform

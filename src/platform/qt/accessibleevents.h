@@ -57,4 +57,10 @@ class HeldSelection {
 // call starts a new count.
 bool takeTextChangeTold(QObject* field);
 
+// The toolkit tells the change of the field's text that it has just
+// signalled right after the signal (it does so for a text set by the
+// program): the change it tells next is that one, and counts for no later
+// change.
+void expectTextChangeTold(QObject* field);
+
 }  // namespace platform

@@ -37,8 +37,15 @@ void Edit::keyPressEvent(QKeyEvent* event) {
     QLineEdit::keyPressEvent(event);
 }
 
+// Typing is told by the toolkit before it signals the change; a text set by
+// the program (setText, clear) right after the signal, and that alone leaves
+// neither undo nor redo behind; undo and redo are not told at all.
 void Edit::tellTextChange(const QString& text) {
-    if (!takeTextChangeTold(this)) {
+    if (takeTextChangeTold(this)) {
+        // told already
+    } else if (!isUndoAvailable() && !isRedoAvailable()) {
+        expectTextChangeTold(this);
+    } else {
         QAccessibleTextUpdateEvent update(this, 0, toldText_, text);
         QAccessible::updateAccessibility(&update);
         takeTextChangeTold(this);  // the update just told counts for this change only
