@@ -3,15 +3,13 @@
 #include "platform/qt/application.h"
 #include "platform/qt/closekey.h"
 #include "platform/qt/commandline.h"
-#include "platform/qt/startenvironment.h"
 
 #include <optional>
 
 int main(int argc, char* argv[]) {
     platform::Application app(argc, argv);
     if (const std::optional<int> status = platform::answerCommandLine()) return *status;
-    if (!platform::threadsStart()) return 1;  // the toolkit would wait for one forever
-    TForm1 form;                              // runs FormCreate before the window is shown
+    TForm1 form;  // runs FormCreate before the window is shown
     Form1 = &form;
     platform::closeOnAltF4(&form);  // where the window manager's grab misses the key
     form.show();

@@ -61,11 +61,13 @@ Start& start() {
     return s;
 }
 
+void say(const QString& line) { std::fputs((line + u'\n').toLocal8Bit().constData(), stderr); }
+
 void holdStartMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (type == QtFatalMsg) {
         const QString line = startProblem(QCoreApplication::applicationName(), start().platform,
                                           qgetenv("DISPLAY"), qgetenv("WAYLAND_DISPLAY"));
-        std::fputs((line + u'\n').toLocal8Bit().constData(), stderr);
+        say(line);
         std::_Exit(1);  // no abort, no core dump: nothing has run yet that needs ending
     }
     start().held.push_back({type, context.category ? context.category : "", text});
@@ -84,7 +86,8 @@ void dropAnswerMessage(QtMsgType type, const QMessageLogContext& context, const 
 // then given as the help shows it (escaped and cut, see shownOnTerminal).
 // Before that, closed standard descriptors are opened on /dev/null, and
 // scaling variables that no window can be shown at are dropped, each with
-// one line unless the program only answers. Holds back the start's messages
+// one line unless the program only answers; without the room to open the
+// window, the program says so and ends with status 1. Holds back the start's messages
 // from here on.
 char** startArguments(int& argc, char** argv) {
     if (!openClosedStandardDescriptors()) std::_Exit(1);  // nowhere to say why
@@ -107,8 +110,12 @@ char** startArguments(int& argc, char** argv) {
             s.arguments[0] = s.shownName.data();
         }
     } else {
-        for (const QString& line : dropped)
-            std::fputs((line + u'\n').toLocal8Bit().constData(), stderr);
+        for (const QString& line : dropped) say(line);
+        if (const std::optional<QString> line =
+                resourceProblem(QCoreApplication::applicationName())) {
+            say(*line);
+            std::_Exit(1);  // as when the toolkit cannot start
+        }
     }
     s.arguments.push_back(nullptr);
     s.passOn = qInstallMessageHandler(holdStartMessage);

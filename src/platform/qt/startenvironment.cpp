@@ -1,13 +1,11 @@
 #include "platform/qt/startenvironment.h"
 
-#include <QCoreApplication>
-
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <system_error>
 #include <thread>
 
@@ -93,7 +91,18 @@ QStringList dropUnusableScaling(const QString& program) {
     return lines;
 }
 
-std::optional<QString> threadProblem(const QString& program) {
+std::optional<QString> resourceProblem(const QString& program) {
+    // Mapped and given back at once; PROT_NONE, as the limit counts address
+    // space, not memory.
+    void* room = mmap(nullptr, kWindowAddressSpace, PROT_NONE,
+                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (room == MAP_FAILED) {
+        return QStringLiteral("%1: not enough memory to open the window (%2 MB more address "
+                              "space needed); the memory limit (ulimit -v) is too low")
+            .arg(program)
+            .arg(kWindowAddressSpace >> 20);
+    }
+    munmap(room, kWindowAddressSpace);
     try {
         std::thread([] {}).join();  // the C library keeps its stack for the next thread
     } catch (const std::system_error& e) {
@@ -102,12 +111,6 @@ std::optional<QString> threadProblem(const QString& program) {
             .arg(program, QString::fromLocal8Bit(e.code().message()));
     }
     return std::nullopt;
-}
-
-bool threadsStart() {
-    const std::optional<QString> line = threadProblem(QCoreApplication::applicationName());
-    if (line) std::fputs((*line + u'\n').toLocal8Bit().constData(), stderr);
-    return !line;
 }
 
 }  // namespace platform

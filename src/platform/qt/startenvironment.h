@@ -1,13 +1,14 @@
 // What the program checks of its environment before the toolkit opens its
 // window, where the toolkit alone would hang with no window and no word, or
 // crash: closed standard descriptors, scaling variables no window can be
-// shown at, and a process that cannot start threads.
+// shown at, and too little memory, or no thread, to run.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
 #include <optional>
 
 namespace platform {
@@ -42,13 +43,17 @@ std::optional<QString> scalingProblem(const QString& program, const char* name,
 // as without it, at the screen's own scale; the lines said of them.
 QStringList dropUnusableScaling(const QString& program);
 
-// Whether a thread can start, tried with a thread the size of the toolkit's
-// own. The toolkit's session-bus connection waits forever for a thread that
-// failed to start (as under a low `ulimit -v`); the line said when none can.
-std::optional<QString> threadProblem(const QString& program);
+// The address space that the toolkit and the window take beyond what the
+// program has mapped as it starts: its plugins, fonts, threads and their
+// stacks need about 20 MB; beyond that, room for a screen reader's calls.
+constexpr std::size_t kWindowAddressSpace = std::size_t{64} << 20;
 
-// Whether the running program can start threads; says why not in one line on
-// standard error.
-bool threadsStart();
+// Whether the program has the room to open its window: kWindowAddressSpace
+// of address space free under the memory limit, and a thread the size of
+// the toolkit's own able to start. Under a low `ulimit -v` an allocation
+// fails somewhere in the toolkit (std::bad_alloc, a crash), or the thread of
+// the session-bus connection does not start and the toolkit waits for it
+// forever. The line said when there is not.
+std::optional<QString> resourceProblem(const QString& program);
 
 }  // namespace platform
