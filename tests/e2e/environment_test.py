@@ -16,8 +16,8 @@ hangs (DEADLINE only tells a hang from a start) or crashes.
 - A memory limit too low for a window (ulimit -v 100000): refused, status 1.
   (Qt alone: waits forever for its session-bus thread.)
 
-Each row prints its outcome and how long it took, to exit or to the
-window's first copy.
+Each row prints its outcome and how long it took, to exit or until the
+window showed.
 
 Usage: environment_test.py PATH_TO_VELTRANO
 """
