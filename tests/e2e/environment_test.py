@@ -92,7 +92,8 @@ def main():
                         check(program.geometry() == (200, 99, 367, 173),
                               f"[{what}] at (200, 99), 367 x 173: {program.geometry()}")
                         check(program.wait_for_copy("660.625") == "660.625", f"[{what}] the pay field copies 660.625")
-                    outcome = f"window in {program.seconds:.2f} s"
+                    outcome = (f"window in {program.seconds:.2f} s" if program.window else
+                               f"no window after {program.seconds:.2f} s, {program.proc.poll() or 'still running'}")
                 else:
                     code = program.proc.wait(timeout=DEADLINE) if program.proc.poll() is None else program.proc.returncode
                     check(program.window is None and code == status, f"[{what}] status {status}, no window: {code}")
