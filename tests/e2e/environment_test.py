@@ -76,6 +76,21 @@ class Started(BareProgram):
         return self.log.read().decode(errors="replace").strip()
 
 
+def outcome(check, program, what, status):
+    """Checks the window, or the exit status, of a started program; its
+    outcome in words."""
+    code = program.proc.poll()  # None: still running
+    if status is not None:
+        check(program.window is None and code == status, f"[{what}] status {status}, no window: {code}")
+        return f"status {code} in {program.seconds:.2f} s"
+    if not check(program.window is not None, f"[{what}] a window within {DEADLINE} s: "
+                                             f"{'none, still running' if code is None else code}"):
+        return f"no window after {program.seconds:.2f} s, {'still running' if code is None else code}"
+    check(program.geometry() == (200, 99, 367, 173), f"[{what}] at (200, 99), 367 x 173: {program.geometry()}")
+    check(program.wait_for_copy("660.625") == "660.625", f"[{what}] the pay field copies 660.625")
+    return f"window in {program.seconds:.2f} s"
+
+
 def main():
     absent = missing(X_PIECES)
     if absent:
@@ -85,23 +100,11 @@ def main():
     with VirtualDisplay(window_manager=False) as display, Holder(display):
         for what, env, before, after, (line, status) in ROWS:
             with Started(display, binary, env, before, after) as program:
-                if status is None:
-                    check(program.window is not None, f"[{what}] a window within {DEADLINE} s: "
-                                                      f"{'ran on' if program.proc.poll() is None else program.proc.returncode}")
-                    if program.window:
-                        check(program.geometry() == (200, 99, 367, 173),
-                              f"[{what}] at (200, 99), 367 x 173: {program.geometry()}")
-                        check(program.wait_for_copy("660.625") == "660.625", f"[{what}] the pay field copies 660.625")
-                    outcome = (f"window in {program.seconds:.2f} s" if program.window else
-                               f"no window after {program.seconds:.2f} s, {program.proc.poll() or 'still running'}")
-                else:
-                    code = program.proc.wait(timeout=DEADLINE) if program.proc.poll() is None else program.proc.returncode
-                    check(program.window is None and code == status, f"[{what}] status {status}, no window: {code}")
-                    outcome = f"status {code} in {program.seconds:.2f} s"
+                said = outcome(check, program, what, status)
                 stop(program.proc)
                 check(program.proc.returncode in (status, -15), f"[{what}] no crash: {program.proc.returncode}")
                 check(program.error() == line, f"[{what}] standard error {line!r}: {program.error()!r}")
-                print(f"{what}: {outcome}; {program.error() or 'nothing on standard error'}", flush=True)
+                print(f"{what}: {said}; {program.error() or 'nothing on standard error'}", flush=True)
     return check.summary()
 
 
