@@ -87,8 +87,8 @@ void dropAnswerMessage(QtMsgType type, const QMessageLogContext& context, const 
 // Before that, closed standard descriptors are opened on /dev/null, and
 // scaling variables that no window can be shown at are dropped, each with
 // one line unless the program only answers; without the room to open the
-// window, the program says so and ends with status 1. Holds back the start's messages
-// from here on.
+// window, the program says so and ends with status 1. Holds back the start's
+// messages from here on.
 char** startArguments(int& argc, char** argv) {
     if (!openClosedStandardDescriptors()) std::_Exit(1);  // nowhere to say why
     // Named before the toolkit starts: its messages and the answers carry them.

@@ -33,6 +33,7 @@ xcb_window_t windowProperty(xcb_connection_t* connection, xcb_window_t window,
     return *static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
 }
 
+// The atom of the property that names a window manager's check window.
 xcb_atom_t checkAtom(xcb_connection_t* connection) {
     static constexpr char kCheck[] = "_NET_SUPPORTING_WM_CHECK";
     const Reply<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(
