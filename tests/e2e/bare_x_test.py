@@ -8,6 +8,11 @@ the X input focus is on the window, Ctrl+C copies 660.625 (Edit1 has the
 focus with its text selected), Tab reaches Edit2 ("Pelvo"), Tab and Space
 press the button, and the window sits at (200, 99), 367 x 173 (no frame).
 
+And a window manager that dies while the window is open (the window had the
+keyboard, the pointer is away from it): the window takes the X input focus
+back, and Alt+F4, which only the program can take now, closes it with exit
+status 0.
+
 Usage: bare_x_test.py PATH_TO_VELTRANO
 """
 import os
@@ -16,7 +21,7 @@ import subprocess
 import sys
 
 from desktops import BareProgram
-from xdisplay import Checks, VirtualDisplay, run, spawn
+from xdisplay import Checks, Program, VirtualDisplay, run, spawn
 
 check = Checks()
 
@@ -66,6 +71,17 @@ def main():
         check("window id" in run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", env=display.env),
               "[window manager gone] its check property is left on the root")
         drive(display, binary, "window manager gone")
+    with VirtualDisplay() as display, Holder(display), Program(display, binary) as program:
+        run("xdotool", "mousemove", "0", str(display.size[1] - 1), env=display.env)  # keys go by the focus
+        display.wm.send_signal(signal.SIGKILL)
+        display.wm.wait()
+        check(program.wait_until(lambda: run("xdotool", "getwindowfocus", env=program.env) == program.window),
+              "[window manager dies] the window takes the X input focus")
+        try:
+            code = program.close()
+        except subprocess.TimeoutExpired:
+            code = "none: Alt+F4 left it open"
+        check(code == 0, f"[window manager dies] Alt+F4 closes it, exit status 0: {code}")
     return check.summary()
 
 

@@ -10,7 +10,11 @@ offscreen platform:
 - an unknown option or an argument is one line on standard error, status 1,
   also where a display would open the window;
 - the toolkit's own options keep working: -platform offscreen (or
-  QT_QPA_PLATFORM=offscreen) opens the window there, and the program runs.
+  QT_QPA_PLATFORM=offscreen) opens the window there, and the program runs;
+- the small print: an answer that cannot be written (standard output on
+  /dev/full, or closed) is a write error, status 1; what the error line and
+  the usage quote from the command line is escaped and cut; the answers say
+  nothing of a missing XDG_RUNTIME_DIR.
 
 Usage: commandline_test.py PATH_TO_VELTRANO VERSION
 """
@@ -82,6 +86,43 @@ def main():
                                                         f"{r.returncode}, {r.stderr!r}")
             check(r.stdout.startswith("Usage: ") and all(o in r.stdout for o in options),
                   f"{arguments[0]}: usage with {options}: {r.stdout!r}")
+
+        long = "x" * 100000
+        # (what, argv[0], arguments, standard output: a file, None for closed
+        # or "-" to read it, status, standard error)
+        rows = [
+            ("--version on a full disk", binary, ["--version"], "/dev/full", 1,
+             "Veltrano: write error on standard output: No space left on device"),
+            ("--help on a full disk", binary, ["--help"], "/dev/full", 1,
+             "Veltrano: write error on standard output: No space left on device"),
+            ("--help-all on a full disk", binary, ["--help-all"], "/dev/full", 1,
+             "Veltrano: write error on standard output: No space left on device"),
+            ("--version, standard output closed", binary, ["--version"], None, 1,
+             "Veltrano: write error on standard output: Bad file descriptor"),
+            ("an error, standard output closed", binary, ["--version", "--bogus"], None, 1,
+             "Veltrano: unknown option 'bogus'" + OPTIONS_HINT),
+            ("an unknown option of 100,000 characters", binary, ["-platform", "offscreen", "--" + long], os.devnull,
+             1, f"Veltrano: unknown option '{long[:64]}...'" + OPTIONS_HINT),
+            ("an argument with control characters", binary, ["-platform", "offscreen", "a\x1b[2Jb\nc\u202e"],
+             os.devnull, 1, "Veltrano: unexpected argument 'a\\x1b[2Jb\\nc\\u202e'" + OPTIONS_HINT),
+            ("--help under a name with control characters", "Vel\x1b]0;x\atrano", ["--help"], "-", 0, ""),
+        ]
+        for what, name, arguments, out, status, err in rows:
+            with open(out if out not in (None, "-") else os.devnull, "w") as target:
+                r = subprocess.run([name, *arguments], executable=binary, env=dict(base, DISPLAY=display),
+                                   stdout=subprocess.PIPE if out == "-" else target, stderr=subprocess.PIPE,
+                                   text=True, timeout=30, preexec_fn=None if out else lambda: os.close(1))
+            check(r.returncode == status and r.stderr == (err + "\n" if err else ""),
+                  f"{what}: status {status}, standard error {err!r}: {r.returncode}, {r.stderr!r}")
+            if out == "-":
+                check(r.stdout.startswith("Usage: Vel\\x1b]0;x\\x07trano [options]\n"),
+                      f"{what}: the usage names it escaped: {r.stdout[:60]!r}")
+
+        no_runtime = {k: v for k, v in base.items() if k != "XDG_RUNTIME_DIR"}
+        for arguments in (["--version"], ["--help"]):
+            r = subprocess.run([binary, *arguments], env=no_runtime, capture_output=True, text=True, timeout=30)
+            check(r.returncode == 0 and r.stderr == "", f"{arguments[0]} without XDG_RUNTIME_DIR: status 0, "
+                                                        f"nothing on standard error: {r.returncode}, {r.stderr!r}")
 
         # The toolkit's options open the window offscreen: the program runs
         # until it is ended.

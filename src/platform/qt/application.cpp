@@ -14,6 +14,7 @@
 #include "platform/qt/accessibilitygate.h"
 #include "platform/qt/commandline.h"
 #include "platform/qt/regional.h"
+#include "platform/qt/startenvironment.h"
 
 namespace platform {
 
@@ -48,7 +49,9 @@ struct HeldMessage {
 };
 
 struct Start {
-    QString platform;  // the platform asked for, if any
+    QString platform;         // the platform asked for, if any
+    bool answerOnly = false;  // help or the version, offscreen
+    QByteArray shownName;     // the program's name as the help shows it
     std::vector<char*> arguments;
     std::vector<HeldMessage> held;
     QtMessageHandler passOn = nullptr;
@@ -59,21 +62,36 @@ Start& start() {
     return s;
 }
 
+void say(const QString& line) { std::fputs((line + u'\n').toLocal8Bit().constData(), stderr); }
+
 void holdStartMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (type == QtFatalMsg) {
         const QString line = startProblem(QCoreApplication::applicationName(), start().platform,
                                           qgetenv("DISPLAY"), qgetenv("WAYLAND_DISPLAY"));
-        std::fputs((line + u'\n').toLocal8Bit().constData(), stderr);
+        say(line);
         std::_Exit(1);  // no abort, no core dump: nothing has run yet that needs ending
     }
     start().held.push_back({type, context.category ? context.category : "", text});
 }
 
+// While the program only answers on the terminal, the toolkit that runs
+// offscreen for it has nothing to say (it would warn that XDG_RUNTIME_DIR is
+// not set, say, which the answer does not need).
+void dropAnswerMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtFatalMsg) start().passOn(type, context, text);
+}
+
 // The arguments the toolkit starts with: the program's, and "-platform
 // offscreen" after them (the last -platform counts) when they ask only for an
-// answer on the terminal, which then needs no display. Holds back the start's
+// answer on the terminal, which then needs no display; the program's name is
+// then given as the help shows it (escaped and cut, see shownOnTerminal).
+// Before that, closed standard descriptors are opened on /dev/null, and
+// scaling variables that no window can be shown at are dropped, each with
+// one line unless the program only answers; without the room to open the
+// window, the program says so and ends with status 1. Holds back the start's
 // messages from here on.
 char** startArguments(int& argc, char** argv) {
+    if (!openClosedStandardDescriptors()) std::_Exit(1);  // nowhere to say why
     // Named before the toolkit starts: its messages and the answers carry them.
     QCoreApplication::setApplicationName(QStringLiteral("Veltrano"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VELTRANO_VERSION));
@@ -81,11 +99,24 @@ char** startArguments(int& argc, char** argv) {
     for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
     Start& s = start();
     s.platform = platformAskedFor(arguments, qgetenv("QT_QPA_PLATFORM"));
+    s.answerOnly = asksForAnswer(arguments.mid(1));
     s.arguments.assign(argv, argv + argc);
-    if (asksForAnswer(arguments.mid(1))) {
+    const QStringList dropped = dropUnusableScaling(QCoreApplication::applicationName());
+    if (s.answerOnly) {
         static char platformOption[] = "-platform", offscreen[] = "offscreen";
         s.arguments.insert(s.arguments.end(), {platformOption, offscreen});
         argc += 2;
+        if (!arguments.isEmpty()) {
+            s.shownName = shownOnTerminal(arguments.first()).toLocal8Bit();
+            s.arguments[0] = s.shownName.data();
+        }
+    } else {
+        for (const QString& line : dropped) say(line);
+        if (const std::optional<QString> line =
+                resourceProblem(QCoreApplication::applicationName())) {
+            say(*line);
+            std::_Exit(1);  // as when the toolkit cannot start
+        }
     }
     s.arguments.push_back(nullptr);
     s.passOn = qInstallMessageHandler(holdStartMessage);
@@ -95,6 +126,11 @@ char** startArguments(int& argc, char** argv) {
 // The toolkit has started: its messages go where they would have gone.
 void started() {
     Start& s = start();
+    if (s.answerOnly) {
+        s.held.clear();
+        qInstallMessageHandler(dropAnswerMessage);
+        return;
+    }
     qInstallMessageHandler(s.passOn);
     for (const HeldMessage& m : s.held) {
         s.passOn(m.type, QMessageLogContext(nullptr, 0, nullptr, m.category.constData()), m.text);

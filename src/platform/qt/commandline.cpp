@@ -4,7 +4,12 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/qt/startenvironment.h"
 
 namespace platform {
 
@@ -16,12 +21,46 @@ const QStringList kAnswerFlags = {QStringLiteral("-h"), QStringLiteral("--help")
 
 QString program() { return QCoreApplication::applicationName(); }
 
+bool outputAnswered = false;  // something was written to standard output
+
 // "Veltrano: unknown option 'x'; Veltrano --help lists the options": the
-// parser's sentence as the first half of one line.
+// parser's sentence as the first half of one line, what it quotes from the
+// command line shown as shownOnTerminal shows it.
 QString errorLine(QString what) {
     if (what.endsWith(u'.')) what.chop(1);
     if (!what.isEmpty()) what[0] = what[0].toLower();
+    const qsizetype open = what.indexOf(u'\''), close = what.lastIndexOf(u'\'');
+    if (open >= 0 && close > open) {
+        what = what.first(open + 1) + shownOnTerminal(what.sliced(open + 1, close - open - 1)) +
+               what.sliced(close);
+    }
     return QStringLiteral("%1: %2; %1 --help lists the options").arg(program(), what);
+}
+
+// The parser's sentence for the first unknown option alone (for several it
+// lists them all, unquoted).
+QString unknownOption(const QCommandLineParser& parser) {
+    const QStringList unknown = parser.unknownOptionNames();
+    return unknown.isEmpty() ? parser.errorText()
+                             : QStringLiteral("Unknown option '%1'.").arg(unknown.first());
+}
+
+// GNU's rule for an answer on standard output: written whole, or a write
+// error on standard error and status 1. Checked as the program ends, after
+// everything else has been written.
+void checkOutputWritten() {
+    if (!outputAnswered) return;
+    int error = 0;
+    if (standardOutputWasClosed()) {
+        error = EBADF;
+    } else if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        error = errno;
+    }
+    if (error == 0) return;
+    const QString line = QStringLiteral("%1: write error on standard output: %2\n")
+                             .arg(program(), QString::fromLocal8Bit(std::strerror(error)));
+    std::fputs(line.toLocal8Bit().constData(), stderr);
+    std::_Exit(1);
 }
 
 }  // namespace
@@ -45,10 +84,11 @@ std::optional<CommandLineAnswer> answerFor(const QStringList& arguments) {
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
-    if (!parser.parse(arguments)) {
-        return CommandLineAnswer{1, {}, errorLine(parser.errorText())};
+    if (!parser.parse(arguments)) return CommandLineAnswer{1, {}, errorLine(unknownOption(parser))};
+    if (parser.isSet(QStringLiteral("help-all"))) {
+        outputAnswered = true;
+        parser.process(arguments);  // prints, exits 0
     }
-    if (parser.isSet(QStringLiteral("help-all"))) parser.process(arguments);  // prints, exits 0
     if (parser.isSet(help)) return CommandLineAnswer{0, parser.helpText(), {}};
     if (parser.isSet(version)) {
         return CommandLineAnswer{
@@ -62,12 +102,40 @@ std::optional<CommandLineAnswer> answerFor(const QStringList& arguments) {
 }
 
 std::optional<int> answerCommandLine() {
-    const std::optional<CommandLineAnswer> answer = answerFor(QCoreApplication::arguments());
+    const QStringList arguments = QCoreApplication::arguments();
+    // An answer on standard output is checked as the program ends, --help-all's
+    // too, which ends the program from inside answerFor.
+    if (asksForAnswer(arguments.mid(1))) std::atexit(checkOutputWritten);
+    const std::optional<CommandLineAnswer> answer = answerFor(arguments);
     if (!answer) return std::nullopt;
+    outputAnswered = !answer->output.isEmpty();
     std::fputs(answer->output.toLocal8Bit().constData(), stdout);
     if (!answer->error.isEmpty())
         std::fputs((answer->error + u'\n').toLocal8Bit().constData(), stderr);
     return answer->status;
+}
+
+QString shownOnTerminal(const QString& text) {
+    QString shown;
+    qsizetype count = 0;
+    for (const char32_t c : QStringView(text).toUcs4()) {
+        if (count++ == kShownLength) {
+            shown += QStringLiteral("...");
+            break;
+        }
+        const QChar::Category category = QChar::category(c);
+        if (c == u'\n') {
+            shown += QStringLiteral("\\n");
+        } else if (c == u'\t') {
+            shown += QStringLiteral("\\t");
+        } else if (category == QChar::Other_Control || category == QChar::Other_Format) {
+            shown += c < 0x100 ? QStringLiteral("\\x%1").arg(uint(c), 2, 16, QLatin1Char('0'))
+                               : QStringLiteral("\\u%1").arg(uint(c), 4, 16, QLatin1Char('0'));
+        } else {
+            shown += QString::fromUcs4(&c, 1);
+        }
+    }
+    return shown;
 }
 
 QString platformAskedFor(const QStringList& arguments, const QByteArray& environmentPlatform) {

@@ -1,5 +1,7 @@
 #include "platform/qt/windowactivation.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QWidget>
 #include <QWindow>
@@ -31,18 +33,31 @@ xcb_window_t windowProperty(xcb_connection_t* connection, xcb_window_t window,
     return *static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
 }
 
-// A running window manager (EWMH) names on the root a window of its own that
-// names itself in the same property; a window manager that has gone leaves a
-// name that no longer leads back.
-bool windowManagerRuns(xcb_connection_t* connection, xcb_window_t window) {
-    const Reply<xcb_query_tree_reply_t> tree(
-        xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr));
+// The atom of the property that names a window manager's check window.
+xcb_atom_t checkAtom(xcb_connection_t* connection) {
     static constexpr char kCheck[] = "_NET_SUPPORTING_WM_CHECK";
     const Reply<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(
         connection, xcb_intern_atom(connection, 1, sizeof kCheck - 1, kCheck), nullptr));
-    if (!tree || !atom || atom->atom == XCB_NONE) return false;
-    const xcb_window_t check = windowProperty(connection, tree->root, atom->atom);
-    return check != XCB_NONE && windowProperty(connection, check, atom->atom) == check;
+    return atom ? atom->atom : XCB_NONE;
+}
+
+// The running window manager's check window: a window manager (EWMH) names
+// on the root a window of its own that names itself in the same property; a
+// window manager that has gone leaves a name that no longer leads back. None
+// when no window manager runs.
+xcb_window_t windowManagerCheck(xcb_connection_t* connection, xcb_window_t window) {
+    const Reply<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr));
+    const xcb_atom_t atom = checkAtom(connection);
+    if (!tree || atom == XCB_NONE) return XCB_NONE;
+    const xcb_window_t check = windowProperty(connection, tree->root, atom);
+    return check != XCB_NONE && windowProperty(connection, check, atom) == check ? check : XCB_NONE;
+}
+
+void focus(xcb_connection_t* connection, QWindow* window) {
+    xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT,
+                        static_cast<xcb_window_t>(window->winId()), XCB_CURRENT_TIME);
+    xcb_flush(connection);
 }
 
 // Gives the X input focus to the window once it is on the screen (before
@@ -59,9 +74,7 @@ class FocusWhenExposed : public QObject {
         if (event->type() != QEvent::Expose || !window->isExposed()) return false;
         window->removeEventFilter(this);
         deleteLater();
-        xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_PARENT,
-                            static_cast<xcb_window_t>(window->winId()), XCB_CURRENT_TIME);
-        xcb_flush(connection_);
+        focus(connection_, window);
         return false;
     }
 
@@ -69,8 +82,62 @@ class FocusWhenExposed : public QObject {
     xcb_connection_t* const connection_;
 };
 
+// Watches the window manager's check window. When it is destroyed, the
+// window manager has gone: nobody hands out the keyboard any more, and the
+// X server has moved the focus off the window as it took the window out of
+// the manager's frame. If the focus is then on no window (or follows the
+// pointer), the window takes it, as on an X server with no window manager;
+// it is active again and takes Alt+F4 (closekey.h). A window manager that
+// comes later hands out the keyboard itself.
+class FocusWhenManagerGoes : public QObject, public QAbstractNativeEventFilter {
+  public:
+    FocusWhenManagerGoes(QWindow* window, xcb_connection_t* connection, xcb_window_t check)
+        : QObject(window), window_(window), connection_(connection), check_(check) {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~FocusWhenManagerGoes() override {
+        QCoreApplication::instance()->removeNativeEventFilter(this);
+    }
+
+    // Selects the check window's destruction; false when it is gone already.
+    bool watch() {
+        const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        xcb_generic_error_t* error = xcb_request_check(
+            connection_,
+            xcb_change_window_attributes_checked(connection_, check_, XCB_CW_EVENT_MASK, &mask));
+        std::free(error);
+        return error == nullptr;
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_DESTROY_NOTIFY ||
+            reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window != check_)
+            return false;
+        const Reply<xcb_get_input_focus_reply_t> focused(
+            xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+        if (focused && focusIsNowhere(focused->focus)) focus(connection_, window_);
+        deleteLater();
+        return false;
+    }
+
+  private:
+    bool focusIsNowhere(xcb_window_t focused) const {
+        if (focused == XCB_NONE || focused == XCB_INPUT_FOCUS_POINTER_ROOT) return true;
+        const Reply<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(connection_, xcb_query_tree(connection_, focused), nullptr));
+        return tree && tree->root == focused;
+    }
+
+    QWindow* const window_;
+    xcb_connection_t* const connection_;
+    const xcb_window_t check_;
+};
+
 // On the first show (the native window exists by then, not yet mapped),
-// looks for a window manager once.
+// looks for a window manager once: with none the window takes the focus when
+// it is exposed, with one when that one goes.
 class FocusWhenShown : public QObject {
   public:
     using QObject::QObject;
@@ -82,9 +149,14 @@ class FocusWhenShown : public QObject {
         deleteLater();
         xcb_connection_t* connection = xConnection();
         QWindow* window = widget->windowHandle();
-        if (connection && window && !windowManagerRuns(connection, window->winId())) {
-            window->installEventFilter(new FocusWhenExposed(window, connection));
+        if (!connection || !window) return false;
+        const xcb_window_t check = windowManagerCheck(connection, window->winId());
+        if (check != XCB_NONE) {
+            auto* watcher = new FocusWhenManagerGoes(window, connection, check);
+            if (watcher->watch()) return false;
+            delete watcher;  // it went in between
         }
+        window->installEventFilter(new FocusWhenExposed(window, connection));
         return false;
     }
 };

@@ -54,6 +54,15 @@ class CommandLineTest : public QObject {
         QTest::newRow("an_argument")
             << "payroll.dat" << 1 << ""
             << "Veltrano: unexpected argument 'payroll.dat'; Veltrano --help lists the options";
+        QTest::newRow("unknown_option_cut") << "--" + QString(100, u'x') << 1 << ""
+                                            << "Veltrano: unknown option '" + QString(64, u'x') +
+                                                   "...'; Veltrano --help lists the options";
+        QTest::newRow("argument_escaped")
+            << "a\x1b[2Jb" << 1 << ""
+            << "Veltrano: unexpected argument 'a\\x1b[2Jb'; Veltrano --help lists the options";
+        QTest::newRow("value_given_to_a_flag_escaped")
+            << "--version=\x07" << 1 << ""
+            << "Veltrano: unexpected value after '--version'; Veltrano --help lists the options";
         QTest::newRow("after_double_dash_an_argument")
             << "-- --version" << 1 << ""
             << "Veltrano: unexpected argument '--version'; Veltrano --help lists the options";
@@ -77,6 +86,31 @@ class CommandLineTest : public QObject {
             QVERIFY2(answer->output.contains(output), qPrintable(answer->output));
         }
         QCOMPARE(answer->error, error);
+    }
+
+    void shownOnTerminalEscapesAndCuts_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("plain_kept") << "Ärger 💶"
+                                    << "Ärger 💶";
+        QTest::newRow("newline_and_tab") << "a\nb\tc"
+                                         << "a\\nb\\tc";
+        QTest::newRow("escape_sequence") << "\x1b[31mred"
+                                         << "\\x1b[31mred";
+        QTest::newRow("delete_and_c1") << "\x7f\u0085"
+                                       << "\\x7f\\x85";
+        QTest::newRow("right_to_left_override") << "a\u202eb"
+                                                << "a\\u202eb";
+        QTest::newRow("64_characters_whole") << QString(64, u'x') << QString(64, u'x');
+        QTest::newRow("65_cut") << QString(65, u'x') << QString(64, u'x') + "...";
+        // Characters, not UTF-16 units: a pair is never split.
+        QTest::newRow("cut_between_characters")
+            << QString(63, u'x') + "💶💶" << QString(63, u'x') + "💶...";
+    }
+    void shownOnTerminalEscapesAndCuts() {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(platform::shownOnTerminal(text), shown);
     }
 
     void helpListsTheOptions_data() {

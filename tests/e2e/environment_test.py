@@ -1,0 +1,112 @@
+#!/usr/bin/env python3
+"""The real Veltrano started in an environment gone wrong, on an X server
+with no window manager: one table, a row per case, each either a working
+window at the designed scale (at (200, 99), 367 x 173, Ctrl+C in the pay
+field copies 660.625) or refused with one line and a non-zero status; none
+hangs (DEADLINE only tells a hang from a start) or crashes.
+
+- Scaling variables no window can be shown at (QT_SCALE_FACTOR of 0, nan,
+  inf, 1e9 or -1; QT_FONT_DPI of 100000 or -96; a QT_SCREEN_SCALE_FACTORS of
+  0) are ignored with one line on standard error: the window opens at the
+  screen's own scale. (Qt alone: no window and an idle process, a crash, or
+  a window of 32302 x 32302 pixels.)
+- Standard error closed while the toolkit warns (an unknown -style), or
+  all three standard descriptors closed: the window opens. (Qt alone writes
+  the warning into its X connection and waits forever for the server.)
+- A memory limit too low for a window (ulimit -v 100000): refused, status 1.
+  (Qt alone: waits forever for its session-bus thread.)
+
+Each row prints its outcome and how long it took, to exit or until the
+window showed.
+
+Usage: environment_test.py PATH_TO_VELTRANO
+"""
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+from bare_x_test import Holder
+from desktops import BareProgram
+from xdisplay import X_PIECES, Checks, VirtualDisplay, missing, report_missing, run, spawn, stop, wait_for
+
+DEADLINE = 30  # seconds; a start takes a few tenths
+IGNORED = "Veltrano: ignored {}='{}', not a number from 0.5 to 8"
+NO_ROOM = ("Veltrano: not enough memory to open the window (64 MB more address space needed); "
+           "the memory limit (ulimit -v) is too low")
+
+# (what, environment, shell before the program, after it, outcome): the
+# outcome is the line on standard error and the exit status, None for a
+# window that works; "" for no line.
+ROWS = [("nothing wrong", {}, "", "", ("", None))]
+ROWS += [(f"QT_SCALE_FACTOR={v}", {"QT_SCALE_FACTOR": v}, "", "", (IGNORED.format("QT_SCALE_FACTOR", v), None))
+         for v in ("0", "nan", "inf", "1e9", "-1")]
+ROWS += [(f"QT_FONT_DPI={v}", {"QT_FONT_DPI": v}, "", "",
+          (f"Veltrano: ignored QT_FONT_DPI='{v}', not a whole number from 48 to 768", None))
+         for v in ("100000", "-96")]
+ROWS += [
+    ("QT_SCREEN_SCALE_FACTORS=0", {"QT_SCREEN_SCALE_FACTORS": "0"}, "", "",
+     ("Veltrano: ignored QT_SCREEN_SCALE_FACTORS='0', not a list of numbers from 0.5 to 8 (as '1.5;2' or "
+      "'DP-1=2')", None)),
+    ("standard error closed, the toolkit warns", {}, "", "-style nosuch 2>&-", ("", None)),
+    ("standard error closed, QT_SCALE_FACTOR=0", {"QT_SCALE_FACTOR": "0"}, "", "2>&-", ("", None)),
+    ("all three standard descriptors closed", {}, "", "<&- >&- 2>&-", ("", None)),
+    ("ulimit -v 100000", {}, "ulimit -v 100000 &&", "", (NO_ROOM, 1)),
+]
+
+
+class Started(BareProgram):
+    """The program started through the shell (a limit set, descriptors
+    closed), its standard error to a file; `window` once it shows, None if
+    it ended first."""
+
+    def __init__(self, display, binary, env, before, after):
+        self.env = dict(display.env, **env)
+        self.log = tempfile.TemporaryFile()
+        start = time.time()
+        self.proc = spawn(["sh", "-c", f'{before} exec "$0" {after}', binary], env=self.env,
+                          stdout=subprocess.DEVNULL, stderr=self.log)
+        self.window = wait_for(lambda: run("xdotool", "search", "--onlyvisible", "--name", "^Veltrano$",
+                                           env=self.env).partition("\n")[0], DEADLINE, process=self.proc)
+        self.seconds = time.time() - start
+
+    def error(self):
+        self.log.seek(0)
+        return self.log.read().decode(errors="replace").strip()
+
+
+def outcome(check, program, what, status):
+    """Checks the window, or the exit status, of a started program; its
+    outcome in words."""
+    code = program.proc.poll()  # None: still running
+    if status is not None:
+        check(program.window is None and code == status, f"[{what}] status {status}, no window: {code}")
+        return f"status {code} in {program.seconds:.2f} s"
+    if not check(program.window is not None, f"[{what}] a window within {DEADLINE} s: "
+                                             f"{'none, still running' if code is None else code}"):
+        return f"no window after {program.seconds:.2f} s, {'still running' if code is None else code}"
+    check(program.geometry() == (200, 99, 367, 173), f"[{what}] at (200, 99), 367 x 173: {program.geometry()}")
+    check(program.wait_for_copy("660.625") == "660.625", f"[{what}] the pay field copies 660.625")
+    return f"window in {program.seconds:.2f} s"
+
+
+def main():
+    absent = missing(X_PIECES)
+    if absent:
+        return report_missing(absent)
+    binary = os.path.abspath(sys.argv[1])
+    check = Checks()
+    with VirtualDisplay(window_manager=False) as display, Holder(display):
+        for what, env, before, after, (line, status) in ROWS:
+            with Started(display, binary, env, before, after) as program:
+                said = outcome(check, program, what, status)
+                stop(program.proc)
+                check(program.proc.returncode in (status, -15), f"[{what}] no crash: {program.proc.returncode}")
+                check(program.error() == line, f"[{what}] standard error {line!r}: {program.error()!r}")
+                print(f"{what}: {said}; {program.error() or 'nothing on standard error'}", flush=True)
+    return check.summary()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
