@@ -99,6 +99,11 @@ def main():
     check = Checks()
     with VirtualDisplay(window_manager=False) as display, Holder(display):
         for what, env, before, after, (line, status) in ROWS:
+            if "ulimit -v" in before and "ASAN_OPTIONS" in os.environ:
+                # AddressSanitizer reserves terabytes of address space for its
+                # shadow memory: under a memory limit it refuses to start.
+                print(f"{what}: not run under AddressSanitizer", flush=True)
+                continue
             with Started(display, binary, env, before, after) as program:
                 said = outcome(check, program, what, status)
                 stop(program.proc)
