@@ -1,6 +1,7 @@
 #include "platform/qt/accessibilitygate.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -167,6 +168,16 @@ std::optional<QPoint> originOf(QAccessibleInterface* iface, uint type) {
     }
 }
 
+// A point of the caller's coordinates with that origin in screen pixels,
+// held within int: a point far off every screen (INT_MAX) stays far off.
+QPoint onScreen(int x, int y, QPoint origin) {
+    const auto held = [](qint64 v) {
+        return int(std::clamp<qint64>(v, std::numeric_limits<int>::min(),
+                                      std::numeric_limits<int>::max()));
+    };
+    return {held(qint64(x) + origin.x()), held(qint64(y) + origin.y())};
+}
+
 // A box in screen pixels moved into coordinates with that origin; no box
 // stays no box.
 QRect relative(QRect box, QPoint origin) {
@@ -243,7 +254,7 @@ Answer component(const Call& call) {
         const QRect r = relative(call.iface->rect(), *origin);
         return call.reply({r.x(), r.y()});
     }
-    const QPoint pixel = QPoint(call.integer(0), call.integer(1)) + *origin;
+    const QPoint pixel = onScreen(call.integer(0), call.integer(1), *origin);
     if (contains) return call.reply({call.iface->rect().contains(pixel)});
     // The deepest object under the point, as the bridge finds it.
     QAccessibleInterface* found = nullptr;
@@ -287,7 +298,7 @@ Answer text(const Call& call) {
     if (characterExtents) return call.box(relative(text->characterRect(call.integer(0)), *origin));
     if (offsetAtPoint)
         return call.reply(
-            {text->offsetAtPoint(QPoint(call.integer(0), call.integer(1)) + *origin)});
+            {text->offsetAtPoint(onScreen(call.integer(0), call.integer(1), *origin))});
     const int start = call.integer(0);
     const int end = call.integer(1) == -1 ? text->characterCount() : call.integer(1);
     // An edit field finds the whole range in one layout; elsewhere the range

@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include "platform/qt/accessibilitygate.h"
@@ -238,6 +239,26 @@ class AccessibilityGateTest : public QObject {
         QCOMPARE(errorOf(ask(field, "Component", "Contains", {1, 1, 7u})), invalid);
         QCOMPARE(errorOf(ask(field, "Text", "GetCharacterExtents", {0, 3u})), invalid);
         QCOMPARE(errorOf(ask(field, "Text", "GetRangeExtents", {0, 2, 0xffffffffu})), invalid);
+    }
+
+    // A point at the ends of int, in coordinates whose origin is not the
+    // screen's, lies outside everything (and is no overflow).
+    void aPointFarOffEveryScreenIsInNothing() {
+        constexpr int kMax = std::numeric_limits<int>::max(),
+                      kMin = std::numeric_limits<int>::min();
+        QAccessibleInterface* field = accessible(form->field);
+        for (const uint type : {kWindow, kParent}) {
+            QCOMPARE(ask(field, "Component", "Contains", {kMax, kMin, type})
+                         .arguments()
+                         .value(0)
+                         .toBool(),
+                     false);
+            QCOMPARE(ask(field, "Text", "GetOffsetAtPoint", {kMin, kMax, type})
+                         .arguments()
+                         .value(0)
+                         .toInt(),
+                     -1);
+        }
     }
 
     // A call in a form that clients send goes on to the bridge (which
