@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/qt/commandline.h"
+#include "platform/qt/desktopcolours.h"
 #include "platform/qt/regional.h"
 
 namespace platform {
@@ -125,7 +126,10 @@ Application::Application(int& argc, char** argv) : QApplication(argc, startArgum
     setWindowIcon(programIcon());
     decimalSeparator();  // the regional settings are read once, at start
     applicationTitle();
+    colours_ = std::make_unique<DesktopColours>();
 }
+
+Application::~Application() = default;
 
 int Application::exec() {
     const int code = QApplication::exec();
