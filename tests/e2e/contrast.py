@@ -2,9 +2,9 @@
 bytes), as WCAG 2 defines it: the relative luminance of sRGB colours and the
 ratio (L1 + 0.05) / (L2 + 0.05) of the lighter to the darker.
 
-- text_contrast: a text on its background, inside a box: the background is
-  the box's commonest colour, the text the pixel that stands out most from it
-  (a glyph's stem is drawn in the text's own colour).
+- text_contrast: a text on its background, inside a box: row by row the
+  background is the row's commonest colour, the text the pixel that stands
+  out most from it (a glyph's stem is drawn in the text's own colour).
 - selection_box: where a field's selected text is, by its highlight: the
   commonest colour of the box after its base.
 - focus_change: how far a control's keyboard focus indicator stands out: for
@@ -44,12 +44,21 @@ def pixels(shot, box):
             for x in range(max(0, x0), min(width, x0 + w))]
 
 
-def text_contrast(shot, box):
-    """(ratio, text colour, background colour) of the text inside the box."""
-    colours = Counter(pixels(shot, box))
-    background = colours.most_common(1)[0][0]
-    text = max(colours, key=lambda c: ratio(c, background))
-    return ratio(text, background), text, background
+def text_contrast(shot, box, edge=0):
+    """(ratio, text colour, background colour) of the text inside the box,
+    less `edge` pixels on each side (a field's or a button's frame): row by
+    row, the row's commonest colour is its background (a button's face is a
+    gradient), and the text the pixel that stands out most from it."""
+    x, y, w, h = box[0] + edge, box[1] + edge, box[2] - 2 * edge, box[3] - 2 * edge
+    best = (1.0, None, None)
+    for row in range(y, y + h):
+        colours = Counter(pixels(shot, (x, row, w, 1)))
+        if not colours:
+            continue
+        background = colours.most_common(1)[0][0]
+        text = max(colours, key=lambda c: ratio(c, background))
+        best = max(best, (ratio(text, background), text, background), key=lambda b: b[0])
+    return best
 
 
 def selection_box(shot, box, edge=3):
@@ -70,14 +79,17 @@ def selection_box(shot, box, edge=3):
     return (min(xs), min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1)
 
 
-def focus_change(unfocused, focused, box, band=2):
+def focus_change(unfocused, focused, box, focused_box=None, band=2):
     """{side: largest contrast between the two shots' pixels} for the four
     sides of the box, each side a band of `band` pixels either side of its
-    edge."""
-    x, y, w, h = box
-    sides = {"top": (x - band, y - band, w + 2 * band, 2 * band),
-             "bottom": (x - band, y + h - band, w + 2 * band, 2 * band),
-             "left": (x - band, y - band, 2 * band, h + 2 * band),
-             "right": (x + w - band, y - band, 2 * band, h + 2 * band)}
-    return {side: max(ratio(a, b) for a, b in zip(pixels(unfocused, area), pixels(focused, area)))
-            for side, area in sides.items()}
+    edge; focused_box is where the control is in the focused shot, when the
+    view has scrolled between the two."""
+    def sides(b):
+        x, y, w, h = b
+        return {"top": (x - band, y - band, w + 2 * band, 2 * band),
+                "bottom": (x - band, y + h - band, w + 2 * band, 2 * band),
+                "left": (x - band, y - band, 2 * band, h + 2 * band),
+                "right": (x + w - band, y - band, 2 * band, h + 2 * band)}
+    before, after = sides(box), sides(focused_box or box)
+    return {side: max(ratio(a, b) for a, b in zip(pixels(unfocused, before[side]), pixels(focused, after[side])))
+            for side in before}

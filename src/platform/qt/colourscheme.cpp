@@ -236,9 +236,9 @@ void fixGroup(QPalette& p, QPalette::ColorGroup g, double textContrast) {
         if (selectionHolds(selected)(moved)) {
             highlight = moved;
         } else {
-            selected = contrastRatio(Qt::black, highlight) > contrastRatio(Qt::white, highlight)
-                           ? QColor(Qt::black)
-                           : QColor(Qt::white);
+            // The ring keeps the highlight away from the window: the text
+            // takes the window's side.
+            selected = darkWindow ? QColor(Qt::black) : QColor(Qt::white);
             highlight = nearestLightness(highlight, darkerThan(highlight, selected),
                                          selectionHolds(selected));
         }

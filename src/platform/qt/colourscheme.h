@@ -87,10 +87,11 @@ QColor outlineOf(const QPalette& palette, QPalette::ColorGroup group);
 // rules, in the active and inactive groups (disabled text is exempt):
 // - the focus ring against the unfocused edge and the window, 3:1: the
 //   highlight moves away from the window's lightness;
-// - the selected text on the highlight: on a light window the highlight
-//   darkens; on a dark one (where a darker highlight would lose the ring) the
-//   selected text turns black or white, whichever stands out more, and the
-//   highlight lightens if that is not enough;
+// - the selected text on the highlight: the highlight moves away from the
+//   selected text as far as the ring allows (on a light window it darkens);
+//   where that is not enough (a dark window, whose ring wants a light
+//   highlight), the selected text takes the window's side, black on a dark
+//   window and white on a light one, and the highlight moves away from it;
 // - the window's, the fields' and the button's text on their background: the
 //   text moves away from the background.
 QPalette withContrast(QPalette palette, double textContrast);
