@@ -23,7 +23,9 @@ focus on the pay field, the name field and the button in turn:
   theme's;
 - after a switch, the same figures and face as at a start under the theme.
 Where the controls are comes from their AT-SPI extents. One more start
-without the portal, dark through GNOME's key alone.
+without the portal, dark through GNOME's key alone; and one program that
+sees only the portal (its GSettings on the memory back end), dark at start,
+default and dark again switched through the portal's signal.
 
 Usage: colours_test.py PATH_TO_VELTRANO (with Debian's python3, for pyatspi).
 VELTRANO_SHOTS=FOLDER keeps the screenshots there.
@@ -110,15 +112,17 @@ def set_theme(env, name, portal=None):
               f"{name}: the portal says color-scheme {scheme}")
 
 
-def measure(shoot, key, boxes, tag):
+def measure(shoot, key, boxes, focused, tag):
     """The contrast figures of the window, the focus on the pay field at
     first: shots with the focus on the pay field, the name field and the
     button (Tab between them, and once more back to the pay field), each
     with the controls' boxes then (the view scrolls to the focused control
-    where the window is too small for them)."""
+    where the window is too small for them). focused(name) says whether the
+    control has the focus."""
     shots = []
-    for i in range(3):
-        time.sleep(0.6)  # the focus frame and the selection painted
+    for i, control in enumerate(("Edit1", "Edit2", "Button1")):
+        check(wait_for(lambda: focused(control), 10), f"{tag}: {control} has the focus")
+        time.sleep(0.5)  # the focus frame and the selection painted
         shots.append((shoot(), boxes()))
         save_shot(f"{tag}-{i}", shots[-1][0])
         key("Tab")
@@ -143,6 +147,12 @@ def face_point(boxes):
     return label[0] + 2, (label[1] + label[3] + field[1]) // 2
 
 
+def takes_face(window, shoot, name):
+    """Whether the window shows the theme's face within the time."""
+    face, point = THEMES[name][2], face_point(window.boxes())
+    return wait_for(lambda: contrast.pixel(shoot(), *point) == face, 20, step=0.5)
+
+
 def held(name, figures, tag):
     _, text, face, _ = THEMES[name]
     for what, value in figures.items():
@@ -157,8 +167,8 @@ def held(name, figures, tag):
 class Window:
     """The program in the session, its controls' boxes through AT-SPI."""
 
-    def __init__(self, desktop, binary, bus):
-        self.proc = spawn([binary], env=dict(desktop.program_env(), **bus.env))
+    def __init__(self, desktop, binary, bus, **extra_env):
+        self.proc = spawn([binary], env=dict(desktop.program_env(), **bus.env, **extra_env))
         controls = window_controls(self.proc.pid, seconds=60)
         if not controls:
             stop(self.proc)
@@ -170,6 +180,10 @@ class Window:
     def boxes(self):
         """Where the controls are on the screen now."""
         return {name: extents(control) for name, control in self.controls.items()}
+
+    def focused(self, name):
+        import pyatspi
+        return self.controls[name].getState().contains(pyatspi.STATE_FOCUSED)
 
     def __enter__(self):
         return self
@@ -195,23 +209,29 @@ def main():
             for name in THEMES:
                 set_theme(desktop.env, name, portal)
                 with Window(desktop, binary, bus) as window:
-                    at_start[name] = measure(shoot, key, window.boxes, f"start-{name}")
+                    at_start[name] = measure(shoot, key, window.boxes, window.focused, f"start-{name}")
                     held(name, at_start[name], f"{name}, at start")
             set_theme(desktop.env, "default", portal)
             with Window(desktop, binary, bus) as window:
                 for name in ("dark", "high contrast", "inverse high contrast", "default"):
                     set_theme(desktop.env, name, portal)
-                    face = THEMES[name][2]
-                    point = face_point(window.boxes())
-                    check(wait_for(lambda: contrast.pixel(shoot(), *point) == face, 20, step=0.5),
-                          f"switched to {name}: the window takes the theme's face {face}")
-                    figures = measure(shoot, key, window.boxes, f"switched-{name}")
+                    check(takes_face(window, shoot, name), f"switched to {name}: the window takes the theme's face")
+                    figures = measure(shoot, key, window.boxes, window.focused, f"switched-{name}")
                     held(name, figures, f"{name}, switched while open")
                     check(same(figures, at_start[name]), f"{name}: switched while open as at start")
+            # The portal alone: GNOME's keys out of the program's sight (its
+            # GSettings on the memory back end), dark read at start and
+            # followed through the portal's signal.
+            set_theme(desktop.env, "dark", portal)
+            with Window(desktop, binary, bus, GSETTINGS_BACKEND="memory") as window:
+                for name in ("dark", "default", "dark"):
+                    set_theme(desktop.env, name, portal)
+                    check(takes_face(window, shoot, name), f"the portal alone, {name}: the window takes its face")
         # GNOME's key alone, where no portal answers.
         set_theme(desktop.env, "dark")
         with Window(desktop, binary, bus) as window:
-            held("dark", measure(shoot, key, window.boxes, "keys-dark"), "dark, GNOME's key without the portal")
+            figures = measure(shoot, key, window.boxes, window.focused, "keys-dark")
+            held("dark", figures, "dark, GNOME's key without the portal")
     return check.summary()
 
 

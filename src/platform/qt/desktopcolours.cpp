@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusVariant>
 #include <QDir>
 #include <QFile>
 #include <QFileSystemWatcher>
@@ -106,9 +107,9 @@ void close(GSettings* settings, void* self) {
 
 DesktopColours::DesktopColours(QObject* parent)
     : QObject(parent), toolkit_(QApplication::palette()) {
-    QDBusConnection::sessionBus().connect(
-        kPortalService, kPortalPath, kPortalInterface, QStringLiteral("SettingChanged"), this,
-        SLOT(portalSettingChanged(QString, QString, QDBusVariant)));
+    QDBusConnection::sessionBus().connect(kPortalService, kPortalPath, kPortalInterface,
+                                          QStringLiteral("SettingChanged"), this,
+                                          SLOT(portalSettingChanged(QDBusMessage)));
     readPortal();
 
     interface_ = openSchema("org.gnome.desktop.interface");
@@ -144,11 +145,12 @@ ColourPreferences DesktopColours::preferences() const {
     return merged(portal_, merged(gnome_, kde_));
 }
 
-void DesktopColours::portalSettingChanged(const QString& space, const QString& key,
-                                          const QDBusVariant& value) {
-    if (space != kAppearance) return;
-    if (key == QLatin1String("color-scheme")) portalScheme_ = portalUint(value.variant());
-    if (key == QLatin1String("contrast")) portalContrast_ = portalUint(value.variant());
+void DesktopColours::portalSettingChanged(const QDBusMessage& message) {
+    const QList<QVariant> arguments = message.arguments();
+    if (arguments.size() != 3 || arguments[0].toString() != kAppearance) return;
+    const QString key = arguments[1].toString();
+    if (key == QLatin1String("color-scheme")) portalScheme_ = portalUint(arguments[2]);
+    if (key == QLatin1String("contrast")) portalContrast_ = portalUint(arguments[2]);
     portal_ = portalPreferences(portalScheme_, portalContrast_);
     apply();
 }

@@ -15,13 +15,13 @@
 // held to the same rules.
 #pragma once
 
-#include <QDBusVariant>
 #include <QObject>
 #include <QPalette>
 #include <QString>
 
 #include "platform/qt/colourscheme.h"
 
+class QDBusMessage;
 class QFileSystemWatcher;
 struct _GSettings;
 
@@ -40,7 +40,9 @@ class DesktopColours : public QObject {
     PaletteKind kind() const { return kind_; }
 
   private slots:
-    void portalSettingChanged(const QString& space, const QString& key, const QDBusVariant& value);
+    // SettingChanged(namespace, key, value); taken as a message, whose
+    // arguments are checked here.
+    void portalSettingChanged(const QDBusMessage& message);
 
   private:
     void readPortal();
