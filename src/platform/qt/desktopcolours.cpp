@@ -38,14 +38,17 @@ std::optional<uint> portalUint(QVariant value) {
 
 // Asks a running portal (it is not started for this: where none runs, the
 // desktop's own keys say the same) for one key of the appearance namespace.
-std::optional<uint> readAppearance(const QString& key) {
+// `answers` becomes false when the portal does not answer in time, so that
+// it is not asked again.
+std::optional<uint> readAppearance(const QString& key, bool& answers) {
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) return std::nullopt;
+    if (!answers || !bus.isConnected()) return std::nullopt;
     QDBusMessage call =
         QDBusMessage::createMethodCall(kPortalService, kPortalPath, kPortalInterface, "Read");
     call << kAppearance << key;
     call.setAutoStartService(false);
     const QDBusMessage reply = bus.call(call, QDBus::Block, kPortalTimeoutMs);
+    if (reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NoReply")) answers = false;
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
         return std::nullopt;
     }
@@ -156,8 +159,9 @@ void DesktopColours::portalSettingChanged(const QDBusMessage& message) {
 }
 
 void DesktopColours::readPortal() {
-    portalScheme_ = readAppearance(QStringLiteral("color-scheme"));
-    portalContrast_ = readAppearance(QStringLiteral("contrast"));
+    bool answers = true;
+    portalScheme_ = readAppearance(QStringLiteral("color-scheme"), answers);
+    portalContrast_ = readAppearance(QStringLiteral("contrast"), answers);
     portal_ = portalPreferences(portalScheme_, portalContrast_);
 }
 
