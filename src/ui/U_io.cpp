@@ -1,5 +1,7 @@
 #include "U_io.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QPalette>
 #include <QScreen>
@@ -57,9 +59,7 @@ TForm1::TForm1(StaffSource staff, QWidget* parent)
     // pos and size there are the frame's.
     const QRect frame = geometry();
 
-    QPalette face = palette();  // the button-face colour behind the controls
-    face.setColor(QPalette::Window, face.color(QPalette::Button));
-    setPalette(face);
+    applyFace();
 
     applyScaling();
     platform::placeWindow(this, frame);
@@ -83,6 +83,21 @@ QLabel* TForm1::Label2() const { return ui_->Label2; }
 platform::Edit* TForm1::Edit1() const { return ui_->Edit1; }
 platform::Edit* TForm1::Edit2() const { return ui_->Edit2; }
 QPushButton* TForm1::Button1() const { return ui_->Button1; }
+
+// The window is drawn in the button-face colour behind the controls, taken
+// from the application's palette again whenever that changes (the desktop's
+// colour scheme followed while the window is open).
+void TForm1::applyFace() {
+    QPalette face = QApplication::palette(this);
+    face.setColor(QPalette::Window, face.color(QPalette::Button));
+    if (face != palette()) setPalette(face);
+}
+
+bool TForm1::event(QEvent* event) {
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::ApplicationPaletteChange) applyFace();
+    return handled;
+}
 
 void TForm1::applyScaling() {
     platform::scaleControls(ui_->Client, platform::textHeight(font()));

@@ -64,10 +64,14 @@ class TForm1 : public QWidget {
   public slots:
     void Button1Click();
 
+  protected:
+    bool event(QEvent* event) override;
+
   private:
     void FormCreate();
     void Anzeigen();
     void applyScaling();
+    void applyFace();
     void announceShown();
 
     std::unique_ptr<Ui::TForm1> ui_;

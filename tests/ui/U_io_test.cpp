@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMoveEvent>
+#include <QPalette>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -15,6 +16,7 @@
 #include <memory>
 
 #include "U_io.h"
+#include "platform/qt/colourscheme.h"
 #include "platform/qt/edit.h"
 #include "platform/qt/regional.h"
 #include "support/fault_scenarios.h"
@@ -52,18 +54,25 @@ class TForm1Test : public QObject {
     void labelsAreSizedToTheirCaptions_data();
     void labelsAreSizedToTheirCaptions();
     void layoutAndCaptions();
+    void faceFollowsTheApplicationPalette_data();
+    void faceFollowsTheApplicationPalette();
 
   private:
     std::unique_ptr<TForm1> form;
+    QPalette startPalette;
 };
 
 void TForm1Test::init() {
+    startPalette = QApplication::palette();
     form = std::make_unique<TForm1>();
     form->show();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
 }
 
-void TForm1Test::cleanup() { form.reset(); }
+void TForm1Test::cleanup() {
+    form.reset();
+    QApplication::setPalette(startPalette);
+}
 
 void TForm1Test::states_data() { addSampleStateRows(); }
 
@@ -206,6 +215,36 @@ void TForm1Test::layoutAndCaptions() {
     QCOMPARE(qRound(form->screen()->logicalDotsPerInch()), 96);
     QCOMPARE(form->Edit1()->font().pixelSize(), 13);  // the designed height at 96 dpi
     QVERIFY(!form->windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint));
+}
+
+// The window's own colour, the button face behind the controls, follows the
+// application's palette when the desktop's colours change while it is open;
+// the controls take the new palette as well.
+void TForm1Test::faceFollowsTheApplicationPalette_data() {
+    QTest::addColumn<QPalette>("palette");
+    QTest::newRow("dark") << platform::darkPalette();
+    QTest::newRow("high_contrast") << platform::highContrastPalette();
+    QTest::newRow("inverse_high_contrast") << platform::highContrastInversePalette();
+    // A button face unlike the window's, as a desktop's palette may have.
+    QPalette twoTone = platform::darkPalette();
+    twoTone.setColor(QPalette::Button, QColor(0x50, 0x20, 0x20));
+    QTest::newRow("button_face_not_the_window") << twoTone;
+}
+
+void TForm1Test::faceFollowsTheApplicationPalette() {
+    QFETCH(QPalette, palette);
+    for (const QPalette& p : {palette, startPalette}) {  // there and back
+        QApplication::setPalette(p);
+        const QColor face = p.color(QPalette::Button);
+        QTRY_COMPARE(form->palette().color(QPalette::Window), face);
+        for (QWidget* control :
+             {static_cast<QWidget*>(form->Label1()), static_cast<QWidget*>(form->Edit1()),
+              static_cast<QWidget*>(form->Button1())}) {
+            QCOMPARE(control->palette().color(QPalette::Window), face);
+            QCOMPARE(control->palette().color(QPalette::WindowText), p.color(QPalette::WindowText));
+        }
+        QCOMPARE(form->Edit1()->palette().color(QPalette::Base), p.color(QPalette::Base));
+    }
 }
 
 // Windows made from staffs that fail: the error boxes and what the window

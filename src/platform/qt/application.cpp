@@ -13,6 +13,7 @@
 
 #include "platform/qt/accessibilitygate.h"
 #include "platform/qt/commandline.h"
+#include "platform/qt/desktopcolours.h"
 #include "platform/qt/regional.h"
 #include "platform/qt/startenvironment.h"
 
@@ -163,7 +164,10 @@ Application::Application(int& argc, char** argv) : QApplication(argc, startArgum
     setWindowIcon(programIcon());
     decimalSeparator();  // the regional settings are read once, at start
     applicationTitle();
+    colours_ = std::make_unique<DesktopColours>();
 }
+
+Application::~Application() = default;
 
 int Application::exec() {
     const int code = QApplication::exec();

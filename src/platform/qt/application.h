@@ -5,9 +5,13 @@
 #include <QApplication>
 #include <QString>
 
+#include <memory>
+
 #include "platform/qt/heldkeys.h"
 
 namespace platform {
+
+class DesktopColours;
 
 // The title rule: the file name without its directory, cut at its first dot,
 // first character unchanged and the rest lower-cased ("/opt/VELTRANO.bin" ->
@@ -20,10 +24,12 @@ QString applicationTitle();
 // Starts the toolkit on the display. When none can be opened, says so in one
 // line (see startProblem) and ends the program with status 1. When the
 // command line asks only for help or the version, starts it offscreen, so that
-// answerCommandLine answers without a display.
+// answerCommandLine answers without a display. Follows the desktop's colour
+// scheme and contrast from the start (desktopcolours.h).
 class Application : public QApplication {
   public:
     Application(int& argc, char** argv);
+    ~Application() override;
 
     // The event loop; after it, the keys still held for a screen reader are
     // given back before the toolkit is torn down (heldkeys.h).
@@ -33,6 +39,7 @@ class Application : public QApplication {
 
   private:
     HeldKeys heldKeys_;
+    std::unique_ptr<DesktopColours> colours_;
 };
 
 }  // namespace platform
