@@ -33,7 +33,6 @@ VELTRANO_SHOTS=FOLDER keeps the screenshots there.
 import os
 import subprocess
 import sys
-import time
 
 import contrast
 from accessibility_bus import BUS_PIECES, AccessibilityBus, extents, missing_pyatspi, window_controls
@@ -112,18 +111,35 @@ def set_theme(env, name, portal=None):
               f"{name}: the portal says color-scheme {scheme}")
 
 
-def measure(shoot, key, boxes, focused, tag):
+def settled_shot(shoot, boxes, face, seconds=20):
+    """A screenshot with the controls' boxes then, once the window shows the
+    face colour and has been drawn to the end: two shots in a row agree on
+    the rows the controls lie in (a busy machine paints late)."""
+    last = [None]
+
+    def settled():
+        shot, at = shoot(), boxes()
+        top = min(b[1] for b in at.values())
+        bottom = max(b[1] + b[3] for b in at.values())
+        rows = shot[2][max(top - 4, 0):bottom + 4]
+        done = (last[0] is not None and rows == last[0][2] and at == last[0][1]
+                and contrast.pixel(shot, *face_point(at)) == face)
+        last[0] = (shot, at, rows)
+        return done and (shot, at)
+    return wait_for(settled, seconds, step=0.2) or last[0][:2]
+
+
+def measure(shoot, key, boxes, focused, tag, face):
     """The contrast figures of the window, the focus on the pay field at
     first: shots with the focus on the pay field, the name field and the
     button (Tab between them, and once more back to the pay field), each
     with the controls' boxes then (the view scrolls to the focused control
     where the window is too small for them). focused(name) says whether the
-    control has the focus."""
+    control has the focus; face is the window colour the theme gives."""
     shots = []
     for i, control in enumerate(("Edit1", "Edit2", "Button1")):
         check(wait_for(lambda: focused(control), 10), f"{tag}: {control} has the focus")
-        time.sleep(0.5)  # the focus frame and the selection painted
-        shots.append((shoot(), boxes()))
+        shots.append(settled_shot(shoot, boxes, face))  # the focus frame and the selection painted
         save_shot(f"{tag}-{i}", shots[-1][0])
         key("Tab")
     (pay, at_pay), (name, at_name), (button, at_button) = shots
@@ -209,14 +225,16 @@ def main():
             for name in THEMES:
                 set_theme(desktop.env, name, portal)
                 with Window(desktop, binary, bus) as window:
-                    at_start[name] = measure(shoot, key, window.boxes, window.focused, f"start-{name}")
+                    at_start[name] = measure(shoot, key, window.boxes, window.focused, f"start-{name}",
+                                             THEMES[name][2])
                     held(name, at_start[name], f"{name}, at start")
             set_theme(desktop.env, "default", portal)
             with Window(desktop, binary, bus) as window:
                 for name in ("dark", "high contrast", "inverse high contrast", "default"):
                     set_theme(desktop.env, name, portal)
                     check(takes_face(window, shoot, name), f"switched to {name}: the window takes the theme's face")
-                    figures = measure(shoot, key, window.boxes, window.focused, f"switched-{name}")
+                    figures = measure(shoot, key, window.boxes, window.focused, f"switched-{name}",
+                                      THEMES[name][2])
                     held(name, figures, f"{name}, switched while open")
                     check(same(figures, at_start[name]), f"{name}: switched while open as at start")
             # The portal alone: GNOME's keys out of the program's sight (its
@@ -230,7 +248,7 @@ def main():
         # GNOME's key alone, where no portal answers.
         set_theme(desktop.env, "dark")
         with Window(desktop, binary, bus) as window:
-            figures = measure(shoot, key, window.boxes, window.focused, "keys-dark")
+            figures = measure(shoot, key, window.boxes, window.focused, "keys-dark", THEMES["dark"][2])
             held("dark", figures, "dark, GNOME's key without the portal")
     return check.summary()
 
