@@ -239,7 +239,12 @@ class VirtualDisplay(Service):
 
     def _start(self):
         self.xvfb, number = start_server(
-            lambda fd: ["Xvfb", "-displayfd", str(fd), "-screen", "0", "%dx%dx24" % self.size, "-nolisten", "tcp"],
+            # -noreset: a server that resets when its last client leaves can
+            # do so between a first short client (xprop asking for the window
+            # manager) and the window manager's own connection, which then
+            # fails; on a busy machine that happens.
+            lambda fd: ["Xvfb", "-displayfd", str(fd), "-screen", "0", "%dx%dx24" % self.size, "-nolisten", "tcp",
+                        "-noreset"],
             "Xvfb")
         self.display = ":" + number
         self.runtime_dir = tempfile.mkdtemp(prefix="veltrano-display-")
