@@ -1,5 +1,6 @@
 #include "platform/qt/formscaling.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QWidget>
 
@@ -27,6 +28,18 @@ QFont scaledFont(const QString& family, int characterHeight, int dpi) {
     font.setPixelSize(dpi == kDesignDpi ? characterHeight
                                         : mulDiv(characterHeight, dpi, kDesignDpi));
     return font;
+}
+
+void buildInFont(const QFont& font, const std::function<void()>& build) {
+    const QFont application = QApplication::font();
+    QApplication::setFont(font);
+    try {
+        build();
+    } catch (...) {
+        QApplication::setFont(application);
+        throw;
+    }
+    QApplication::setFont(application);
 }
 
 void scaleControls(QWidget* client, int measured) {
