@@ -63,6 +63,7 @@ TForm1::TForm1(StaffSource staff, QWidget* parent)
 
     applyScaling();
     platform::placeWindow(this, frame);
+    platform::layOutBeforeShow(ui_->ClientArea);  // no scroll bar shown and hidden at start
     platform::activateWhenShown(this);  // on a bare X server nobody else gives it the keyboard
     platform::setIconText(this, platform::applicationTitle());  // labels the minimised window
     platform::keepFocusInView(ui_->ClientArea);
