@@ -1,7 +1,7 @@
 #include "platform/qt/formscaling.h"
 
-#include <QApplication>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QWidget>
 
 #include <cstdlib>
@@ -31,15 +31,18 @@ QFont scaledFont(const QString& family, int characterHeight, int dpi) {
 }
 
 void buildInFont(const QFont& font, const std::function<void()>& build) {
-    const QFont application = QApplication::font();
-    QApplication::setFont(font);
+    // QGuiApplication's, not QApplication's: the widgets' class fonts from
+    // the desktop's theme stay, and no widget is told of the change (the
+    // form's font is set on the form; its controls take it from there).
+    const QFont application = QGuiApplication::font();
+    QGuiApplication::setFont(font);
     try {
         build();
     } catch (...) {
-        QApplication::setFont(application);
+        QGuiApplication::setFont(application);
         throw;
     }
-    QApplication::setFont(application);
+    QGuiApplication::setFont(application);
 }
 
 void scaleControls(QWidget* client, int measured) {
