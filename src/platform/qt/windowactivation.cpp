@@ -35,11 +35,14 @@ xcb_window_t windowProperty(xcb_connection_t* connection, xcb_window_t window,
 // names itself in the same property; a window manager that has gone leaves a
 // name that no longer leads back.
 bool windowManagerRuns(xcb_connection_t* connection, xcb_window_t window) {
-    const Reply<xcb_query_tree_reply_t> tree(
-        xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr));
+    // Both questions go out before either answer is awaited: one wait, not two.
     static constexpr char kCheck[] = "_NET_SUPPORTING_WM_CHECK";
-    const Reply<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 1, sizeof kCheck - 1, kCheck), nullptr));
+    const xcb_query_tree_cookie_t treeAsked = xcb_query_tree(connection, window);
+    const xcb_intern_atom_cookie_t atomAsked =
+        xcb_intern_atom(connection, 1, sizeof kCheck - 1, kCheck);
+    const Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(connection, treeAsked, nullptr));
+    const Reply<xcb_intern_atom_reply_t> atom(
+        xcb_intern_atom_reply(connection, atomAsked, nullptr));
     if (!tree || !atom || atom->atom == XCB_NONE) return false;
     const xcb_window_t check = windowProperty(connection, tree->root, atom->atom);
     return check != XCB_NONE && windowProperty(connection, check, atom->atom) == check;
