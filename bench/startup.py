@@ -41,6 +41,7 @@ from accessibility_bus import AccessibilityBus  # noqa: E402
 from xdisplay import VirtualDisplay, spawn, stop, wait_for  # noqa: E402
 
 AIM_BARE = 1.02  # instructions to the first frame, and peak RSS, over the bare window's
+# (peak RSS beside the plain window is shown for information)
 AIM_PLAIN = 1.0  # instructions to the first frame over the plain window's
 NO_BUS = "unix:path=/nonexistent/veltrano-bench-bus"  # a session bus that is not there
 
@@ -160,10 +161,11 @@ def main():
             low, high = min(c["Veltrano"]) / max(c[ref]), max(c["Veltrano"]) / min(c[ref])
             table.append((f"instructions to first frame / {ref} window, {case}", f"{mid:.4f}",
                           f"{low:.4f} - {high:.4f}", f"<= {aim:g}", verdict(low, high, aim)))
-    for key, label, aim in (("peak_rss_kib", "peak RSS after first frame", AIM_BARE),
-                            ("first_frame_ms", "wall time to first frame", None),
-                            ("startup_ms", "wall time to window mapped", None)):
+    for key, label, aims in (("peak_rss_kib", "peak RSS after first frame", {"bare": AIM_BARE}),
+                             ("first_frame_ms", "wall time to first frame", {}),
+                             ("startup_ms", "wall time to window mapped", {})):
         for ref in ("bare", "plain"):
+            aim = aims.get(ref)
             ratios = [v / r for v, r in zip(wall["Veltrano"][key], wall[ref][key])]
             mid, low, high = median_interval(ratios)
             table.append((f"{label} / {ref} window, bus ({len(ratios)} rounds)", f"{mid:.4f}",
