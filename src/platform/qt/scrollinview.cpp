@@ -40,8 +40,9 @@ void keepFocusInView(QScrollArea* area) {
 
 void layOutBeforeShow(QScrollArea* area) {
     if (QLayout* layout = area->window()->layout()) layout->activate();
-    // Sent now rather than on the show, twice: the area lays itself out with
-    // its former ranges and updates them, then with the new ones.
+    // The resizes are sent now, while hidden, rather than on the show: the
+    // area lays itself out with its former ranges, its content's resize
+    // updates them, and the queued layout for the new ranges runs here.
     for (QWidget* widget : {static_cast<QWidget*>(area), area->widget()}) {
         if (!widget) continue;
         QResizeEvent resized(widget->size(), widget->size());
