@@ -48,10 +48,8 @@ ROWS = [
         f"extended_bench:{name}", at_most=3.0)
     for label, name in (("narrow", "Narrow"), ("Gehalt", "Gehalt"), ("pay text", "PayText"))
 ] + [
-    # The window and the program (window_bench, startup.py).
-    Row("start-up to window mapped / bare Qt program", "Startup/Veltrano", "Startup/bare", at_most=1.05),
-    Row("start-up to first frame / bare Qt program", "FirstFrame/Veltrano", "FirstFrame/bare", at_most=1.05),
-    Row("peak RSS after first frame / bare Qt program", "PeakRSS/Veltrano", "PeakRSS/bare", at_most=1.05),
+    # The window (window_bench).
+    # (Start-up is judged by startup.py, which prints its own table.)
     # A click writes two fields (name and pay): its aim is against a bare
     # program that writes two; the one-field row is for information.
     Row("click + Edit1 repaint / bare two fields + repaint", "BM_ClickRepaint/iterations:200000",

@@ -16,14 +16,7 @@ constexpr std::uint64_t kFractionMask = (1ULL << Real48::kFractionBits) - 1;
 constexpr int kMaxExponent = platform::SixByteFields::kMaxExponent;  // 255
 
 Real48 pack(bool negative, int e, std::uint64_t fraction) {
-    Real48::Bytes b{};
-    b[0] = static_cast<std::uint8_t>(e);
-    for (int i = 1; i <= 4; ++i) {
-        b[i] = static_cast<std::uint8_t>(fraction & 0xFF);
-        fraction >>= 8;
-    }
-    b[5] = static_cast<std::uint8_t>((fraction & 0x7F) | (negative ? 0x80 : 0));
-    return Real48::fromBytes(b);
+    return Real48::fromFields({negative, e, fraction});
 }
 
 std::string cutToCharacters(std::string name, std::size_t maxCharacters) {
@@ -68,11 +61,6 @@ Real48 narrow(Extended value) {
         if (++k > kMaxExponent) throw platform::EOverflow();
     }
     return pack(x.negative, k, kept & kFractionMask);
-}
-
-Real48 Real48::fromDecimal(std::string_view text) {
-    const platform::SixByteFields f = platform::sixByteFromDecimal(text);
-    return pack(f.negative, f.exponent, f.fraction);
 }
 
 // ---------------------------------------------------------------------------

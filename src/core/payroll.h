@@ -52,8 +52,24 @@ class Real48 {
     // The Real48 nearest to the exact decimal value of text (ties to even),
     // e.g. "56.43", "-1e-3", "1553". Throws std::invalid_argument for text that
     // is not a decimal number and EOverflow above the range; below 2^-128 the
-    // result is zero. The conversion is platform::sixByteFromDecimal.
-    static Real48 fromDecimal(std::string_view text);
+    // result is zero. The conversion is platform::sixByteFromDecimal, a
+    // constant expression for constant text.
+    static constexpr Real48 fromDecimal(std::string_view text) {
+        return fromFields(platform::sixByteFromDecimal(text));
+    }
+
+    // The bytes of the fields (the exponent biased, the fraction's 39 bits).
+    static constexpr Real48 fromFields(const platform::SixByteFields& f) {
+        Bytes b{};
+        b[0] = static_cast<std::uint8_t>(f.exponent);
+        std::uint64_t fraction = f.fraction;
+        for (int i = 1; i <= 4; ++i) {
+            b[i] = static_cast<std::uint8_t>(fraction & 0xFF);
+            fraction >>= 8;
+        }
+        b[5] = static_cast<std::uint8_t>((fraction & 0x7F) | (f.negative ? 0x80 : 0));
+        return Real48(b);
+    }
 
     // Raw fields.
     constexpr int exponent() const { return b_[0]; }
@@ -77,8 +93,9 @@ Real48 narrow(Extended x);
 inline bool operator==(Real48 a, Real48 b) { return widen(a) == widen(b); }
 inline std::partial_ordering operator<=>(Real48 a, Real48 b) { return widen(a) <=> widen(b); }
 
-// Decimal constants: 56.43_r48 is Real48::fromDecimal("56.43").
-inline Real48 operator""_r48(const char* text) { return Real48::fromDecimal(text); }
+// Decimal constants: 56.43_r48 is Real48::fromDecimal("56.43"), computed by
+// the compiler where the result is a constant (constexpr).
+constexpr Real48 operator""_r48(const char* text) { return Real48::fromDecimal(text); }
 
 // ---------------------------------------------------------------------------
 // Workers. Every field is set once, by the constructor. Gehalt is the one

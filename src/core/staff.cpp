@@ -1,9 +1,12 @@
 #include "core/staff.h"
 
+#include <iterator>
+
 const std::vector<StaffRow>& sampleStaffRows() {
     using K = StaffRow::Kind;
     // name, class, Sollstunden, Stundenlohn, Festgehalt, Ueberstundenlohn, Stunden
-    static const std::vector<StaffRow> rows = {
+    // The constants are computed by the compiler.
+    static constexpr StaffRow kRows[] = {
         // Gehalt 660.625
         {"Pelvo", K::ZeitarbeiterUeberstunden, 35.5_r48, 17.5_r48, {}, 17.5_r48, 37.75_r48},
         // 1553
@@ -17,6 +20,7 @@ const std::vector<StaffRow>& sampleStaffRows() {
         // 1911
         {"Nodka", K::ZeitarbeiterUeberstunden, 37.5_r48, 39.2_r48, {}, 58.8_r48, 45_r48},
     };
+    static const std::vector<StaffRow> rows(std::begin(kRows), std::end(kRows));
     return rows;
 }
 

@@ -27,7 +27,7 @@ struct StaffRow {
     Real48 sollstunden, stundenlohn, festgehalt, ueberstundenlohn, stunden;  // 0 where not taken
 };
 
-// The six rows, in queue order; the constants are converted on the first call.
+// The six rows, in queue order; the constants are computed at compile time.
 const std::vector<StaffRow>& sampleStaffRows();
 
 // A new worker of the row's class, made from the row's values.

@@ -48,13 +48,13 @@ TForm1::TForm1(StaffSource staff, QWidget* parent)
     // filler to screen readers) and positions in screen pixels come from the
     // platform's interfaces, installed before setupUi asks for them.
     platform::installWindowAccessibility(this);
-    // The form's font comes first, so that every control is made with it
-    // (and no other font has to be loaded).
+    // The form's font comes first, and the controls are made in it alone (no
+    // other font has to be loaded).
     const QScreen* screen = this->screen();
     const int dpi = screen ? qRound(screen->logicalDotsPerInch()) : platform::kDesignDpi;
     setFont(platform::scaledFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont).family(),
                                  kFontHeight, dpi));
-    ui_->setupUi(this);
+    platform::buildInFont(font(), [this] { ui_->setupUi(this); });
     // The form description places the window by its outer frame: the form's
     // pos and size there are the frame's.
     const QRect frame = geometry();
@@ -63,6 +63,7 @@ TForm1::TForm1(StaffSource staff, QWidget* parent)
 
     applyScaling();
     platform::placeWindow(this, frame);
+    platform::layOutBeforeShow(ui_->ClientArea);  // no scroll bar shown and hidden at start
     platform::activateWhenShown(this);  // on a bare X server nobody else gives it the keyboard
     platform::setIconText(this, platform::applicationTitle());  // labels the minimised window
     platform::keepFocusInView(ui_->ClientArea);

@@ -13,6 +13,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
@@ -102,6 +104,7 @@ class AccessibilityTest : public QObject {
     void textChangesAreToldOnce_data();
     void textChangesAreToldOnce();
     void windowIsDescribedOnTheFirstVisit();
+    void startShowsNothingThatVanishes();
     void eventPositionsCountCharacters();
 
   private:
@@ -375,6 +378,28 @@ void AccessibilityTest::windowIsDescribedOnTheFirstVisit() {
     QVERIFY(leaveAndReturn(form.get()));
     QCOMPARE(accessible(form.get())->text(QAccessible::Description), QString());
     QCOMPARE(accessible(form.get())->text(QAccessible::Name), QStringLiteral("Veltrano"));
+}
+
+// From the window's making to its first frame a reader is told of no control
+// that appears and vanishes again: the scroll bars, which the first layout of
+// the client area could show and hide, are never told. The recorder listens
+// from before the window is made, as a reader attached from the first moment.
+void AccessibilityTest::startShowsNothingThatVanishes() {
+    QStringList told;
+    for (const QAccessibleEvent* e : QTestAccessibility::events()) {
+        const auto* widget = qobject_cast<const QWidget*>(e->object());
+        const bool showing = e->type() == QAccessible::ObjectShow ||
+                             e->type() == QAccessible::ObjectHide ||
+                             e->type() == QAccessible::StateChanged;
+        if (showing && widget && !widget->isVisible())
+            told << QStringLiteral("%1 %2 0x%3")
+                        .arg(widget->metaObject()->className(), widget->objectName())
+                        .arg(e->type(), 0, 16);
+    }
+    QVERIFY2(told.isEmpty(), qPrintable(told.join(u", ")));
+    const auto* area = form->findChild<QAbstractScrollArea*>("ClientArea");
+    QVERIFY(!area->horizontalScrollBar()->isVisible());
+    QVERIFY(!area->verticalScrollBar()->isVisible());
 }
 
 // A field's events place the change and the caret in characters, as a screen

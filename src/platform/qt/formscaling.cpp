@@ -1,6 +1,7 @@
 #include "platform/qt/formscaling.h"
 
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QWidget>
 
 #include <cstdlib>
@@ -27,6 +28,21 @@ QFont scaledFont(const QString& family, int characterHeight, int dpi) {
     font.setPixelSize(dpi == kDesignDpi ? characterHeight
                                         : mulDiv(characterHeight, dpi, kDesignDpi));
     return font;
+}
+
+void buildInFont(const QFont& font, const std::function<void()>& build) {
+    // QGuiApplication's, not QApplication's: the widgets' class fonts from
+    // the desktop's theme stay, and no widget is told of the change (the
+    // form's font is set on the form; its controls take it from there).
+    const QFont application = QGuiApplication::font();
+    QGuiApplication::setFont(font);
+    try {
+        build();
+    } catch (...) {
+        QGuiApplication::setFont(application);
+        throw;
+    }
+    QGuiApplication::setFont(application);
 }
 
 void scaleControls(QWidget* client, int measured) {

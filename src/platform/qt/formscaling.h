@@ -11,6 +11,8 @@
 #include <QFont>
 #include <QRect>
 
+#include <functional>
+
 class QWidget;
 
 namespace platform {
@@ -29,6 +31,15 @@ int textHeight(const QFont& font);
 
 // Step 1: the form's font, family at characterHeight pixels scaled for dpi.
 QFont scaledFont(const QString& family, int characterHeight, int dpi);
+
+// Runs build, which makes a form's controls, while the application font is
+// font (the form's): a line edit lays out its text in the application font
+// while it is constructed, before it takes its parent's font, so with any
+// other application font that font's engine would be loaded for this alone.
+// The application font is put back afterwards; it counts as set by the
+// program from then on, so that a change of the desktop's font while the
+// program runs no longer reaches it (the form's own font never followed).
+void buildInFont(const QFont& font, const std::function<void()>& build);
 
 // Step 2: moves and sizes each child widget of client by the height of "0"
 // in the form's font, when that is not the designed 16.

@@ -1,6 +1,8 @@
 #include "platform/qt/scrollinview.h"
 
 #include <QApplication>
+#include <QLayout>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -34,6 +36,19 @@ void keepFocusInView(QScrollArea* area) {
     QObject::connect(qApp, &QApplication::focusChanged, area, [area](QWidget*, QWidget* now) {
         if (now) scrollInView(area, now);
     });
+}
+
+void layOutBeforeShow(QScrollArea* area) {
+    if (QLayout* layout = area->window()->layout()) layout->activate();
+    // The resizes are sent now, while hidden, rather than on the show: the
+    // area lays itself out with its former ranges, its content's resize
+    // updates them, and the queued layout for the new ranges runs here.
+    for (QWidget* widget : {static_cast<QWidget*>(area), area->widget()}) {
+        if (!widget) continue;
+        QResizeEvent resized(widget->size(), widget->size());
+        QCoreApplication::sendEvent(widget, &resized);
+    }
+    QCoreApplication::sendPostedEvents(area, QEvent::MetaCall);
 }
 
 }  // namespace platform

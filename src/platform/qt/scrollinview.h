@@ -5,6 +5,12 @@
 // top-left part when the control is larger than the area. (The toolkit's
 // QScrollArea::ensureWidgetVisible shows only a line edit's caret, and
 // centres a control larger than the area.)
+//
+// Its scroll bars at start: the toolkit's scroll area sets its scroll ranges
+// for the size it has when its content is given (a default size, before the
+// window's layout), and lays itself out with those ranges when it is first
+// resized, then again with the new ones: shown, it would show scroll bars and
+// hide them again, and a screen reader would be told of both.
 #pragma once
 
 class QScrollArea;
@@ -18,5 +24,10 @@ void scrollInView(QScrollArea* area, QWidget* control);
 // From now on, scrolls each control inside the area into view when it
 // receives the focus.
 void keepFocusInView(QScrollArea* area);
+
+// Lays the hidden area out at the size that the window's layout gives it,
+// with its scroll ranges for that size, so that showing it shows only the
+// scroll bars that this size needs.
+void layOutBeforeShow(QScrollArea* area);
 
 }  // namespace platform

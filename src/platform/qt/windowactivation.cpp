@@ -33,25 +33,23 @@ xcb_window_t windowProperty(xcb_connection_t* connection, xcb_window_t window,
     return *static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
 }
 
-// The atom of the property that names a window manager's check window.
-xcb_atom_t checkAtom(xcb_connection_t* connection) {
-    static constexpr char kCheck[] = "_NET_SUPPORTING_WM_CHECK";
-    const Reply<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 1, sizeof kCheck - 1, kCheck), nullptr));
-    return atom ? atom->atom : XCB_NONE;
-}
-
 // The running window manager's check window: a window manager (EWMH) names
 // on the root a window of its own that names itself in the same property; a
 // window manager that has gone leaves a name that no longer leads back. None
 // when no window manager runs.
 xcb_window_t windowManagerCheck(xcb_connection_t* connection, xcb_window_t window) {
-    const Reply<xcb_query_tree_reply_t> tree(
-        xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr));
-    const xcb_atom_t atom = checkAtom(connection);
-    if (!tree || atom == XCB_NONE) return XCB_NONE;
-    const xcb_window_t check = windowProperty(connection, tree->root, atom);
-    return check != XCB_NONE && windowProperty(connection, check, atom) == check ? check : XCB_NONE;
+    // Both questions go out before either answer is awaited: one wait, not two.
+    static constexpr char kCheck[] = "_NET_SUPPORTING_WM_CHECK";
+    const xcb_query_tree_cookie_t treeAsked = xcb_query_tree(connection, window);
+    const xcb_intern_atom_cookie_t atomAsked =
+        xcb_intern_atom(connection, 1, sizeof kCheck - 1, kCheck);
+    const Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(connection, treeAsked, nullptr));
+    const Reply<xcb_intern_atom_reply_t> atom(
+        xcb_intern_atom_reply(connection, atomAsked, nullptr));
+    if (!tree || !atom || atom->atom == XCB_NONE) return XCB_NONE;
+    const xcb_window_t check = windowProperty(connection, tree->root, atom->atom);
+    return check != XCB_NONE && windowProperty(connection, check, atom->atom) == check ? check
+                                                                                       : XCB_NONE;
 }
 
 void focus(xcb_connection_t* connection, QWindow* window) {

@@ -2,10 +2,15 @@
 // edges follow the measured text height. Runs on Qt's offscreen platform.
 #include <QtTest>
 
+#include <QApplication>
 #include <QFont>
+#include <QGuiApplication>
 #include <QList>
+#include <QMessageBox>
 #include <QRect>
 #include <QWidget>
+
+#include <stdexcept>
 
 #include "platform/qt/formscaling.h"
 
@@ -113,6 +118,34 @@ class FormScalingTest : public QObject {
         for (QWidget* control : controls) bounds.push_back(control->geometry());
         QCOMPARE(bounds, scaled);
         QCOMPARE(client.geometry(), QRect(0, 0, 367, 173));  // the client itself is not scaled
+    }
+
+    // A line edit made during the build lays out its text in the form's font
+    // (no second font engine); afterwards, also when the build throws, the
+    // application font is the desktop's again (the error box is drawn in it).
+    void buildInFontLendsTheFormFontForTheBuildOnly_data() {
+        QTest::addColumn<bool>("throws");
+        QTest::newRow("build ends") << false;
+        QTest::newRow("build throws") << true;
+    }
+    void buildInFontLendsTheFormFontForTheBuildOnly() {
+        QFETCH(bool, throws);
+        const QFont desktop = QApplication::font();
+        const QFont form = platform::scaledFont(desktop.family(), 13, 120);
+        QFont during;
+        const auto build = [&] {
+            during = QGuiApplication::font();
+            if (throws) throw std::runtime_error("build failed");
+        };
+        if (throws) {
+            QVERIFY_THROWS_EXCEPTION(std::runtime_error, platform::buildInFont(form, build));
+        } else {
+            platform::buildInFont(form, build);
+        }
+        QCOMPARE(during.pixelSize(), 16);
+        QCOMPARE(QApplication::font(), desktop);
+        const QMessageBox box(QMessageBox::Critical, "Veltrano", "text");
+        QCOMPARE(box.font(), desktop);
     }
 };
 
