@@ -184,7 +184,10 @@ class Window:
     """The program in the session, its controls' boxes through AT-SPI."""
 
     def __init__(self, desktop, binary, bus, **extra_env):
-        self.proc = spawn([binary], env=dict(desktop.program_env(), **bus.env, **extra_env))
+        # A GNOME session names its desktop (gnome-session does); the
+        # program reads GNOME's keys there alone.
+        self.proc = spawn([binary], env=dict(desktop.program_env(), **bus.env, XDG_CURRENT_DESKTOP="GNOME",
+                                             **extra_env))
         controls = window_controls(self.proc.pid, seconds=60)
         if not controls:
             stop(self.proc)
