@@ -3,6 +3,8 @@
 // cannot start. (tests/e2e/commandline_test.py runs the program itself.)
 #include <QtTest>
 
+#include <QRegularExpression>
+
 #include <QCoreApplication>
 
 #include "platform/qt/commandline.h"
@@ -113,18 +115,23 @@ class CommandLineTest : public QObject {
         QCOMPARE(platform::shownOnTerminal(text), shown);
     }
 
+    // Each option has its own line, the option's names first ("--help-all"
+    // does not count for "--help").
     void helpListsTheOptions_data() {
         QTest::addColumn<QString>("option");
-        QTest::newRow("--help") << "--help";
+        QTest::newRow("--help") << "-h, --help";
         QTest::newRow("--help-all") << "--help-all";
-        QTest::newRow("--version") << "--version";
+        QTest::newRow("--version") << "-v, --version";
     }
     void helpListsTheOptions() {
         QFETCH(QString, option);
         const auto answer =
             platform::answerFor({QStringLiteral("Veltrano"), QStringLiteral("--help")});
         QVERIFY(answer.has_value());
-        QVERIFY2(answer->output.contains(option), qPrintable(answer->output));
+        const QRegularExpression line(
+            QStringLiteral("^ +%1 +\\S").arg(QRegularExpression::escape(option)),
+            QRegularExpression::MultilineOption);
+        QVERIFY2(line.match(answer->output).hasMatch(), qPrintable(answer->output));
     }
 
     void startsOffscreenForHelpAndVersionOnly_data() {
