@@ -354,8 +354,6 @@ QString signatureOf(const QDBusMessage& message) {
     return signature;
 }
 
-// The gate's answer to a method call, or nothing when it goes on to the
-// bridge.
 // Whether the object offers the AT-SPI interface the call is for, where the
 // bridge would not look before it acts (it resizes InsertText's text before
 // it asks for the object's editable text, for one).
@@ -368,9 +366,12 @@ bool offers(QAccessibleInterface* iface, const QString& interface) {
     return true;
 }
 
+// The gate's answer to a method call, or nothing when it goes on to the
+// bridge.
 Answer answerFor(const QDBusMessage& message, const QString& service) {
-    if (QAccessibleInterface* iface = accessibleAt(message.path());
-        iface && iface->isValid() && !offers(iface, message.interface())) {
+    QAccessibleInterface* iface = accessibleAt(message.path());
+    if (iface && !iface->isValid()) iface = nullptr;
+    if (iface && !offers(iface, message.interface())) {
         return message.createErrorReply(
             QStringLiteral("org.freedesktop.DBus.Error.UnknownInterface"),
             QStringLiteral("the object at %1 has no %2").arg(message.path(), message.interface()));
@@ -393,8 +394,7 @@ Answer answerFor(const QDBusMessage& message, const QString& service) {
             QStringLiteral("org.freedesktop.DBus.Error.NotSupported"),
             QStringLiteral("the properties are read one at a time, with Get"));
     }
-    QAccessibleInterface* iface = accessibleAt(message.path());
-    if (!iface || !iface->isValid()) return std::nullopt;
+    if (!iface) return std::nullopt;
     const Call call{message, iface, service};
     const QString& interface = message.interface();
     if (interface == QLatin1String("org.a11y.atspi.Component")) return component(call);
@@ -425,11 +425,13 @@ class BridgeFinder : public QObject {
         if (!known() && !finder()) {
             finder() = new BridgeFinder;
             qApp->installEventFilter(finder());
+            QMetaObject::invokeMethod(finder(), &BridgeFinder::bridge, Qt::QueuedConnection);
         }
     }
 
     // The bridge, or nullptr while it has not been made; noting ends when it
-    // is found.
+    // is found: at the latest in the event loop's next turn, once the call
+    // that makes it has returned.
     static QDBusVirtualObject* bridge();
     static QPointer<QDBusVirtualObject>& known() {
         static QPointer<QDBusVirtualObject> bridge;

@@ -159,7 +159,8 @@ QString applicationTitle() {
 
 Application::Application(int& argc, char** argv) : QApplication(argc, startArguments(argc, argv)) {
     started();
-    followAccessibilityBusAddress();  // before anything asks for the bridge
+    if (!start().answerOnly)
+        followAccessibilityBusAddress();  // before anything asks for the bridge
     setDesktopFileName(QStringLiteral("veltrano"));
     setWindowIcon(programIcon());
     decimalSeparator();  // the regional settings are read once, at start

@@ -20,9 +20,7 @@ int rounded(qreal v) { return int(std::floor(v + 0.5)); }
 QPointF windowCorner(const QWidget* window, ScreenScale scale) {
     return QPointF(toScreenPixels(window->mapToGlobal(QPointF(0, 0)), scale));
 }
-}  // namespace
 
-namespace {
 bool onWayland() { return QGuiApplication::platformName().startsWith(u"wayland"); }
 }  // namespace
 
@@ -78,7 +76,7 @@ QPoint widgetPointAt(const QWidget* widget, QPoint pixel) {
 }
 
 QPoint windowOrigin(const QWidget* window) {
-    const QPoint corner = toScreenPixels(window->mapToGlobal(QPointF(0, 0)), screenScaleOf(window));
+    const QPoint corner = windowCorner(window, screenScaleOf(window)).toPoint();
     const QWindow* handle = window->windowHandle();
     if (!onWayland() || !handle) return corner;
     const QMargins decoration = handle->frameMargins();  // logical pixels: the screen's there
