@@ -3,7 +3,9 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace platform {
 
@@ -171,9 +173,23 @@ double relativeLuminance(const QColor& colour) {
     return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
 }
 
-double contrastRatio(const QColor& a, const QColor& b) {
-    const double la = relativeLuminance(a), lb = relativeLuminance(b);
+namespace {
+
+double luminanceRatio(double la, double lb) {
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The ring drawn around a focused control whose palette has this highlight.
+QColor ringFor(const QColor& highlight) {
+    QColor ring = highlight.darker(125);
+    if (ring.value() > 160) ring.setHsl(ring.hue(), ring.saturation(), 160);
+    return ring;
+}
+
+}  // namespace
+
+double contrastRatio(const QColor& a, const QColor& b) {
+    return luminanceRatio(relativeLuminance(a), relativeLuminance(b));
 }
 
 QColor nearestLightness(const QColor& colour, bool darker,
@@ -189,9 +205,7 @@ QColor nearestLightness(const QColor& colour, bool darker,
 }
 
 QColor focusRingOf(const QPalette& palette, QPalette::ColorGroup group) {
-    QColor ring = palette.color(group, QPalette::Highlight).darker(125);
-    if (ring.value() > 160) ring.setHsl(ring.hue(), ring.saturation(), 160);
-    return ring;
+    return ringFor(palette.color(group, QPalette::Highlight));
 }
 
 QColor outlineOf(const QPalette& palette, QPalette::ColorGroup group) {
@@ -212,14 +226,15 @@ void fixGroup(QPalette& p, QPalette::ColorGroup g, double textContrast) {
 
     // The ring stands out from the unfocused edge and from what it lies
     // between: the window outside, the field or the button face inside.
+    // None of these four changes below, so their luminances are taken once.
+    const double around[] = {relativeLuminance(outline), relativeLuminance(window),
+                             relativeLuminance(p.color(g, R::Base)),
+                             relativeLuminance(p.color(g, R::Button))};
     const auto ringHolds = [&](const QColor& highlight) {
-        QPalette q = p;
-        q.setColor(g, R::Highlight, highlight);
-        const QColor ring = focusRingOf(q, g);
-        for (const QColor& around : {outline, window, p.color(g, R::Base), p.color(g, R::Button)}) {
-            if (contrastRatio(ring, around) < kFocusContrast) return false;
-        }
-        return true;
+        const double ring = relativeLuminance(ringFor(highlight));
+        return std::all_of(std::begin(around), std::end(around), [ring](double other) {
+            return luminanceRatio(ring, other) >= kFocusContrast;
+        });
     };
     p.setColor(g, R::Highlight, nearestLightness(p.color(g, R::Highlight), !darkWindow, ringHolds));
 

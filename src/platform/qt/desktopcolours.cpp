@@ -43,8 +43,8 @@ std::optional<uint> portalUint(QVariant value) {
 
 // Asks a running portal (it is not started for this: where none runs, the
 // desktop's own keys say the same) for one key of the appearance namespace.
-// `answers` becomes false when the portal does not answer in time, so that
-// it is not asked again.
+// `answers` becomes false when no portal runs or it does not answer in time,
+// so that it is not asked again.
 std::optional<uint> readAppearance(const QString& key, bool& answers) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!answers || !bus.isConnected()) return std::nullopt;
@@ -53,7 +53,12 @@ std::optional<uint> readAppearance(const QString& key, bool& answers) {
     call << kAppearance << key;
     call.setAutoStartService(false);
     const QDBusMessage reply = bus.call(call, QDBus::Block, kPortalTimeoutMs);
-    if (reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NoReply")) answers = false;
+    const QString error = reply.errorName();
+    if (error == QLatin1String("org.freedesktop.DBus.Error.NoReply") ||
+        error == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") ||
+        error == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner")) {
+        answers = false;
+    }
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
         return std::nullopt;
     }
