@@ -9,7 +9,7 @@
 
 namespace platform {
 
-void setUpOnDesktop(QWidget* window, const QRect& frame, QScrollArea* clientArea) {
+void setUpOnDesktop(QWidget* window, QRect frame, QScrollArea* clientArea) {
     placeWindow(window, frame);
     layOutBeforeShow(clientArea);  // at the size the placement gave the window
     activateWhenShown(window);

@@ -17,7 +17,8 @@ namespace platform {
 
 // Sets up the top-level window, whose controls are made and scaled, before it
 // is first shown: its outer frame goes to frame, and clientArea, the area
-// that scrolls its controls, is laid out at the size that leaves.
-void setUpOnDesktop(QWidget* window, const QRect& frame, QScrollArea* clientArea);
+// that scrolls its controls, is laid out at the size that leaves. The frame
+// may be the window's own geometry (it is taken as a copy).
+void setUpOnDesktop(QWidget* window, QRect frame, QScrollArea* clientArea);
 
 }  // namespace platform
