@@ -5,7 +5,6 @@
 #include <QFontDatabase>
 #include <QPalette>
 #include <QScreen>
-#include <QWindow>
 
 #include "core/staff.h"
 #include "platform/checkedcast.h"
@@ -13,14 +12,10 @@
 #include "platform/qt/accessibleevents.h"
 #include "platform/qt/accessiblefactory.h"
 #include "platform/qt/announcement.h"
-#include "platform/qt/application.h"
+#include "platform/qt/desktopwindow.h"
 #include "platform/qt/eventguard.h"
 #include "platform/qt/formscaling.h"
-#include "platform/qt/icontext.h"
 #include "platform/qt/regional.h"
-#include "platform/qt/scrollinview.h"
-#include "platform/qt/windowactivation.h"
-#include "platform/qt/windowplacement.h"
 #include "ui_U_io.h"
 
 TForm1* Form1 = nullptr;
@@ -43,37 +38,19 @@ Staff sampleStaff() {
 
 TForm1::TForm1(StaffSource staff, QWidget* parent)
     : QWidget(parent), ui_(std::make_unique<Ui::TForm1>()), staffSource_(std::move(staff)) {
-    // Accessibility: the accessible names and descriptions live in the form
-    // description; the window's role (a plain top-level widget would be a
-    // filler to screen readers) and positions in screen pixels come from the
-    // platform's interfaces, installed before setupUi asks for them.
+    // Set up in this order: the window's accessible interfaces before its
+    // controls are made (setupUi asks for them); the controls made and scaled
+    // in the form's font before the window is placed and its client area laid
+    // out at the size that gives; the first worker shown last, into the
+    // finished window.
     platform::installWindowAccessibility(this);
-    // The form's font comes first, and the controls are made in it alone (no
-    // other font has to be loaded).
-    const QScreen* screen = this->screen();
-    const int dpi = screen ? qRound(screen->logicalDotsPerInch()) : platform::kDesignDpi;
-    setFont(platform::scaledFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont).family(),
-                                 kFontHeight, dpi));
-    platform::buildInFont(font(), [this] { ui_->setupUi(this); });
+    buildControls();
+    applyFace();
     // The form description places the window by its outer frame: the form's
     // pos and size there are the frame's.
-    const QRect frame = geometry();
-
-    applyFace();
-
-    applyScaling();
-    platform::placeWindow(this, frame);
-    platform::layOutBeforeShow(ui_->ClientArea);  // no scroll bar shown and hidden at start
-    platform::activateWhenShown(this);  // on a bare X server nobody else gives it the keyboard
-    platform::setIconText(this, platform::applicationTitle());  // labels the minimised window
-    platform::keepFocusInView(ui_->ClientArea);
+    platform::setUpOnDesktop(this, geometry(), ui_->ClientArea);
     connect(ui_->Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
-    // After a press a screen reader speaks the worker now shown; the focus
-    // stays on the button. The window's description is read on the first
-    // visit, not again after every message box.
-    announcement_ = new platform::Announcement(this);
-    platform::describeOnFirstActivation(this);
-
+    setUpAnnouncements();
     platform::guardEvent([this] { FormCreate(); });
 }
 
@@ -100,13 +77,28 @@ bool TForm1::event(QEvent* event) {
     return handled;
 }
 
-void TForm1::applyScaling() {
+// The controls of the form description, made in the form's font (no other
+// font has to be loaded for them) and scaled by it (formscaling.h).
+void TForm1::buildControls() {
+    const QScreen* screen = this->screen();
+    const int dpi = screen ? qRound(screen->logicalDotsPerInch()) : platform::kDesignDpi;
+    setFont(platform::scaledFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont).family(),
+                                 kFontHeight, dpi));
+    platform::buildInFont(font(), [this] { ui_->setupUi(this); });
     platform::scaleControls(ui_->Client, platform::textHeight(font()));
     ui_->Label1->adjustSize();  // labels size themselves to their captions
     ui_->Label2->adjustSize();
     // Scroll bars appear when the client area is smaller than the controls' extent.
     const QRect controls = ui_->Client->childrenRect();
     ui_->Client->setMinimumSize(controls.x() + controls.width(), controls.y() + controls.height());
+}
+
+// After a press a screen reader speaks the worker now shown; the focus stays
+// on the button. The window's description is read on the first visit, not
+// again after every message box.
+void TForm1::setUpAnnouncements() {
+    announcement_ = new platform::Announcement(this);
+    platform::describeOnFirstActivation(this);
 }
 
 void TForm1::FormCreate() {

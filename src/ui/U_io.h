@@ -68,10 +68,11 @@ class TForm1 : public QWidget {
     bool event(QEvent* event) override;
 
   private:
+    void buildControls();
+    void applyFace();
+    void setUpAnnouncements();
     void FormCreate();
     void Anzeigen();
-    void applyScaling();
-    void applyFace();
     void announceShown();
 
     std::unique_ptr<Ui::TForm1> ui_;

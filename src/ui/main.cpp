@@ -1,7 +1,6 @@
 // Veltrano: the program body.
 #include "U_io.h"
 #include "platform/qt/application.h"
-#include "platform/qt/closekey.h"
 #include "platform/qt/commandline.h"
 
 #include <optional>
@@ -11,7 +10,6 @@ int main(int argc, char* argv[]) {
     if (const std::optional<int> status = platform::answerCommandLine()) return *status;
     TForm1 form;  // runs FormCreate before the window is shown
     Form1 = &form;
-    platform::closeOnAltF4(&form);  // where the window manager's grab misses the key
     form.show();
     return app.exec();
 }

@@ -2,7 +2,8 @@
 // watch the error box as a user meets it: with VELTRANO_TEST_FAULT=at-start
 // the pay overflows while the window is created, otherwise on the first press
 // of "Löschen". Built as tests/e2e/faulty/Veltrano, so that the box is captioned
-// with the program's own title.
+// with the program's own title. In all else it is the program's window: its
+// behaviour on the desktop, Alt+F4 included, comes with the form.
 #include <cstdlib>
 #include <cstring>
 

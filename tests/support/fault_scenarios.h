@@ -60,32 +60,32 @@ inline void addFaultScenarioRows() {
     const QString empty = QStringLiteral("Kein weiterer Eintrag");
 
     // The name is shown, the pay stays empty, and the window goes on.
-    QTest::newRow("overflow while creating")
+    QTest::newRow("overflow_while_creating")
         << TForm1::StaffSource(overflowWhileCreating)
         << FaultSteps{{overflow, "Überlauf", ""}, {"", "Rusna", "1553"}, {"", empty, "0 DM"}};
     // The overflowing head is already removed: the next click goes on past it.
-    QTest::newRow("overflow on click")
+    QTest::newRow("overflow_on_click")
         << TForm1::StaffSource(overflowOnClick)
         << FaultSteps{{"", "Rusna", "1553"}, {overflow, "Überlauf", ""}, {"", "Danach", "100"}};
     // The cast fails before anything is written: the previous texts stay.
-    QTest::newRow("element of another class on click") << TForm1::StaffSource([] {
+    QTest::newRow("element_of_another_class_on_click") << TForm1::StaffSource([] {
         Staff s;
         s.hire(fixedSalaryWorker("Rusna", 1553_r48));
         s.elements.push_back(std::make_unique<TElement>());  // carries no worker
         s.hire(fixedSalaryWorker("Danach", 100_r48));
         return s;
     }) << FaultSteps{{"", "Rusna", "1553"}, {invalidCast, "Rusna", "1553"}, {"", "Danach", "100"}};
-    QTest::newRow("two faults in a row, then empty") << TForm1::StaffSource([] {
+    QTest::newRow("two_faults_in_a_row_then_empty") << TForm1::StaffSource([] {
         Staff s;
         s.hire(fixedSalaryWorker("Rusna", 1553_r48));
         s.elements.push_back(std::make_unique<TElement>());
         s.hire(overflowingWorker());
         return s;
     })
-                                                     << FaultSteps{{"", "Rusna", "1553"},
-                                                                   {invalidCast, "Rusna", "1553"},
-                                                                   {overflow, "Überlauf", ""},
-                                                                   {"", empty, "0 DM"}};
+                                                    << FaultSteps{{"", "Rusna", "1553"},
+                                                                  {invalidCast, "Rusna", "1553"},
+                                                                  {overflow, "Überlauf", ""},
+                                                                  {"", empty, "0 DM"}};
 }
 
 // Runs the current row: creates the window from its staff, shows it, then

@@ -1,6 +1,7 @@
 // The main window on the offscreen platform: its states, keys, focus, layout
-// and error boxes. VELTRANO_TEST_SEPARATOR names the decimal separator that the
-// locale of the run gives (ctest runs this file under C and German locales).
+// and what it is on the desktop (U_io_faults_test.cpp has its error boxes).
+// VELTRANO_TEST_SEPARATOR names the decimal separator that the locale of the
+// run gives (ctest runs this file under C and German locales).
 #include <QtTest>
 
 #include <QApplication>
@@ -16,21 +17,12 @@
 #include <memory>
 
 #include "U_io.h"
+#include "platform/qt/application.h"
 #include "platform/qt/colourscheme.h"
 #include "platform/qt/edit.h"
-#include "platform/qt/regional.h"
-#include "support/fault_scenarios.h"
 #include "support/sample_states.h"
+#include "support/separator_and_accessible.h"
 #include "support/window_return.h"
-
-namespace {
-
-QString separator() {
-    const QByteArray s = qgetenv("VELTRANO_TEST_SEPARATOR");
-    return s.isEmpty() ? QStringLiteral(".") : QString::fromUtf8(s);
-}
-
-}  // namespace
 
 // The window with the sample staff, made, shown and active for each test.
 class TForm1Test : public QObject {
@@ -53,9 +45,13 @@ class TForm1Test : public QObject {
     void scrollBarsBelowControlsExtent();
     void labelsAreSizedToTheirCaptions_data();
     void labelsAreSizedToTheirCaptions();
-    void layoutAndCaptions();
+    void frameAndFont();
     void faceFollowsTheApplicationPalette_data();
     void faceFollowsTheApplicationPalette();
+    void focusedControlComesIntoView_data();
+    void focusedControlComesIntoView();
+    void altF4Closes();
+    void minimisedLabelIsTheTitle();
 
   private:
     std::unique_ptr<TForm1> form;
@@ -85,9 +81,7 @@ void TForm1Test::states() {
     QCOMPARE(form->Edit1()->text(), pay.replace(u'.', separator()));
 }
 
-void TForm1Test::separatorComesFromTheLocale() {
-    QCOMPARE(QString::fromStdString(platform::decimalSeparator()), separator());
-}
+void TForm1Test::separatorComesFromTheLocale() { compareSeparatorWithTheLocale(); }
 
 void TForm1Test::typedTextIsOverwritten() {
     form->Edit1()->setText("typed");
@@ -186,9 +180,9 @@ void TForm1Test::scrollBarsBelowControlsExtent() {
 void TForm1Test::labelsAreSizedToTheirCaptions_data() {
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("name label") << "Label2"
+    QTest::newRow("name_label") << "Label2"
                                 << "Name:";
-    QTest::newRow("pay label") << "Label1"
+    QTest::newRow("pay_label") << "Label1"
                                << "Gehalt:";
 }
 
@@ -201,20 +195,15 @@ void TForm1Test::labelsAreSizedToTheirCaptions() {
     QCOMPARE(widget->size(), widget->sizeHint());
 }
 
-void TForm1Test::layoutAndCaptions() {
-    QCOMPARE(form->windowTitle(), QStringLiteral("Veltrano"));
-    QCOMPARE(form->objectName(), QStringLiteral("Form1"));
+void TForm1Test::frameAndFont() {
     // The outer frame, once the window is framed (as a window manager's move
     // does it), is where the form description puts it.
     QMoveEvent framed(form->pos(), form->pos());
     QApplication::sendEvent(form.get(), &framed);
     QTRY_COMPARE(form->frameGeometry(), QRect(200, 99, 367, 173));
-    QCOMPARE(form->Button1()->text(), QStringLiteral("Löschen"));
     QCOMPARE(form->Edit1()->maxLength(), std::numeric_limits<int>::max());
     QCOMPARE(form->Edit2()->maxLength(), std::numeric_limits<int>::max());
-    QCOMPARE(qRound(form->screen()->logicalDotsPerInch()), 96);
     QCOMPARE(form->Edit1()->font().pixelSize(), 13);  // the designed height at 96 dpi
-    QVERIFY(!form->windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint));
 }
 
 // The window's own colour, the button face behind the controls, follows the
@@ -247,22 +236,62 @@ void TForm1Test::faceFollowsTheApplicationPalette() {
     }
 }
 
-// Windows made from staffs that fail: the error boxes and what the window
-// shows after each event.
-class TForm1FaultsTest : public QObject {
-    Q_OBJECT
-
-  private slots:
-    void faults_data() { addFaultScenarioRows(); }
-    void faults() { checkFaultScenario(BoxCloser::Keyboard::QtTest, QStringLiteral("U_io_test")); }
-};
-
-int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    TForm1Test window;
-    TForm1FaultsTest faults;
-    const int failedInWindow = QTest::qExec(&window, argc, argv);
-    return failedInWindow + QTest::qExec(&faults, argc, argv);
+// A control that gets the focus where the window is too small for the
+// controls comes into view, when the focus arrives without a key (as the
+// window's activation gives it at start): shown whole, or its top-left part
+// where it is larger than the view.
+void TForm1Test::focusedControlComesIntoView_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("fromTheEnd");  // scrolled to the far end before, else to the start
+    QTest::newRow("pay_field") << "Edit1" << true;
+    QTest::newRow("name_field") << "Edit2" << true;
+    QTest::newRow("button") << "Button1" << false;
 }
 
+void TForm1Test::focusedControlComesIntoView() {
+    QFETCH(QString, control);
+    QFETCH(bool, fromTheEnd);
+    auto* area = form->findChild<QScrollArea*>("ClientArea");
+    auto* focused = form->findChild<QWidget*>(control);
+    QVERIFY(area && focused);
+    QMoveEvent framed(form->pos(), form->pos());  // fitted to its frame first, then shrunk
+    QApplication::sendEvent(form.get(), &framed);
+    QTRY_COMPARE(form->frameGeometry(), QRect(200, 99, 367, 173));
+    form->resize(120, 60);
+    QTRY_VERIFY(area->horizontalScrollBar()->isVisible() && area->verticalScrollBar()->isVisible());
+
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    focused->setFocus(Qt::OtherFocusReason);  // the window's focus once it is active again
+    for (QScrollBar* bar : {area->horizontalScrollBar(), area->verticalScrollBar()})
+        bar->setValue(fromTheEnd ? bar->maximum() : bar->minimum());
+    const QRect bounds(focused->pos(), focused->size());
+    const QSize view = area->viewport()->size();
+    const auto shown = [&] {
+        return QRect(
+                   QPoint(area->horizontalScrollBar()->value(), area->verticalScrollBar()->value()),
+                   view)
+            .intersected(bounds);
+    };
+    QVERIFY2(shown() != bounds, "the control is in view before it gets the focus");
+
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QTRY_COMPARE(QApplication::focusWidget(), focused);
+    QCOMPARE(shown(), bounds.intersected(QRect(bounds.topLeft(), view)));
+}
+
+// Also where no window manager takes the key (closekey.h has the keys).
+void TForm1Test::altF4Closes() {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, Qt::AltModifier);
+    QVERIFY(!form->isVisible());
+}
+
+void TForm1Test::minimisedLabelIsTheTitle() {
+    QCOMPARE(form->windowIconText(), platform::applicationTitle());
+}
+
+QTEST_MAIN(TForm1Test)
 #include "U_io_test.moc"

@@ -24,20 +24,10 @@
 #include "U_io.h"
 #include "platform/qt/edit.h"
 #include "support/sample_states.h"
+#include "support/separator_and_accessible.h"
 #include "support/window_return.h"
 
 namespace {
-
-QAccessibleInterface* accessible(QObject* object) {
-    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(object);
-    if (!iface) qFatal("no accessible interface for %s", qPrintable(object->objectName()));
-    return iface;
-}
-
-QString separator() {
-    const QByteArray s = qgetenv("VELTRANO_TEST_SEPARATOR");
-    return s.isEmpty() ? QStringLiteral(".") : QString::fromUtf8(s);
-}
 
 // Forgets the events recorded so far (the recorder's own clearEvents() keeps
 // the copies it made).

@@ -405,13 +405,12 @@ Answer answerFor(const QDBusMessage& message, const QString& service) {
 }
 
 void registerTypes() {
-    static const bool registered = [] {
+    [[maybe_unused]] static const bool registered = [] {
         qDBusRegisterMetaType<BoundedRange>();
         qDBusRegisterMetaType<QList<BoundedRange>>();
         qDBusRegisterMetaType<ObjectReference>();
         return true;
     }();
-    Q_UNUSED(registered);
 }
 
 // The bridge's object, once known: the toolkit makes it as a child of its
@@ -559,11 +558,10 @@ class BridgeWatch : public QAccessible::ActivationObserver {
 
 void guardAccessibilityBus() {
     static BridgeWatch watch;
-    static const bool installed = [] {
+    [[maybe_unused]] static const bool installed = [] {
         QAccessible::installActivationObserver(&watch);
         return true;
     }();
-    Q_UNUSED(installed);
     takeOver();
 }
 

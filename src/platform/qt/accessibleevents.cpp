@@ -141,11 +141,10 @@ void relay(QAccessibleEvent* event) {
 }  // namespace
 
 void relayFieldEvents(QWidget* field) {
-    static const bool installed = [] {
+    [[maybe_unused]] static const bool installed = [] {
         previousHandler = QAccessible::installUpdateHandler(relay);
         return true;
     }();
-    (void)installed;
     field->setProperty(kField, true);
 }
 

@@ -45,6 +45,19 @@ QString unknownOption(const QCommandLineParser& parser) {
                              : QStringLiteral("Unknown option '%1'.").arg(unknown.first());
 }
 
+struct Options {
+    QCommandLineOption help, version;
+};
+
+// The program's options and description, as its help shows them.
+Options describeOptions(QCommandLineParser& parser) {
+    parser.setApplicationDescription(
+        QStringLiteral("Shows a firm's staff one worker at a time with each worker's pay."));
+    // "-platform" would otherwise read as -p -l -a ...: one unknown option.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    return {parser.addHelpOption(), parser.addVersionOption()};
+}
+
 // GNU's rule for an answer on standard output: written whole, or a write
 // error on standard error and status 1. Checked as the program ends, after
 // everything else has been written.
@@ -78,19 +91,11 @@ bool asksForAnswer(const QStringList& arguments) {
 
 std::optional<CommandLineAnswer> answerFor(const QStringList& arguments) {
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Shows a firm's staff one worker at a time with each worker's pay."));
-    // "-platform" would otherwise read as -p -l -a ...: one unknown option.
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    const QCommandLineOption help = parser.addHelpOption();
-    const QCommandLineOption version = parser.addVersionOption();
+    const Options options = describeOptions(parser);
     if (!parser.parse(arguments)) return CommandLineAnswer{1, {}, errorLine(unknownOption(parser))};
-    if (parser.isSet(QStringLiteral("help-all"))) {
-        outputAnswered = true;
-        parser.process(arguments);  // prints, exits 0
-    }
-    if (parser.isSet(help)) return CommandLineAnswer{0, parser.helpText(), {}};
-    if (parser.isSet(version)) {
+    if (parser.isSet(QStringLiteral("help-all"))) return CommandLineAnswer{0, {}, {}, true};
+    if (parser.isSet(options.help)) return CommandLineAnswer{0, parser.helpText(), {}};
+    if (parser.isSet(options.version)) {
         return CommandLineAnswer{
             0, program() + u' ' + QCoreApplication::applicationVersion() + u'\n', {}};
     }
@@ -103,11 +108,17 @@ std::optional<CommandLineAnswer> answerFor(const QStringList& arguments) {
 
 std::optional<int> answerCommandLine() {
     const QStringList arguments = QCoreApplication::arguments();
-    // An answer on standard output is checked as the program ends, --help-all's
-    // too, which ends the program from inside answerFor.
+    // An answer on standard output is checked as the program ends, also the
+    // help that the parser prints as it ends the program.
     if (asksForAnswer(arguments.mid(1))) std::atexit(checkOutputWritten);
     const std::optional<CommandLineAnswer> answer = answerFor(arguments);
     if (!answer) return std::nullopt;
+    if (answer->toolkitHelp) {
+        outputAnswered = true;
+        QCommandLineParser parser;
+        describeOptions(parser);
+        parser.process(arguments);  // prints, exits 0
+    }
     outputAnswered = !answer->output.isEmpty();
     std::fputs(answer->output.toLocal8Bit().constData(), stdout);
     if (!answer->error.isEmpty())

@@ -23,19 +23,21 @@ struct CommandLineAnswer {
     int status = 0;
     QString output;  // for standard output
     QString error;   // for standard error: one line
+    // --help-all: the help with the toolkit's options, which only
+    // QCommandLineParser knows; it prints them itself and ends the program.
+    bool toolkitHelp = false;
 };
 
 // What the command line asks, read from `arguments` (QCoreApplication's,
 // after the toolkit took its own options): nothing, for the window, or an
-// answer and the exit status. --help-all is answered by QCommandLineParser
-// itself, which prints the help with the toolkit's options and ends the
-// program with status 0.
+// answer and the exit status.
 std::optional<CommandLineAnswer> answerFor(const QStringList& arguments);
 
 // Answers the running program's command line on the terminal: the exit
 // status when it is answered (the program then ends), nothing when the window
 // is to open. An answer that cannot be written (a full disk, a closed
 // standard output) is a write error: one line on standard error, status 1.
+// The help with the toolkit's options ends the program here, with status 0.
 std::optional<int> answerCommandLine();
 
 // Text from the command line or the environment as a one-line message shows

@@ -3,8 +3,6 @@
 #include <QEvent>
 #include <QWidget>
 
-#include <cstdlib>
-
 #include "platform/qt/xconnection.h"
 
 namespace platform {
@@ -17,12 +15,9 @@ class IconNameOnX : public QObject {
     // window is there, so that the answer does not have to be waited for.
     IconNameOnX(QWidget* window, xcb_connection_t* connection, const QString& text)
         : QObject(window), connection_(connection), name_(text.toUtf8()),
-          utf8Asked_(xcb_intern_atom(connection, 0, sizeof kUtf8 - 1, kUtf8)) {
+          utf8_(connection, "UTF8_STRING", AskedAtom::Make::Yes) {
         xcb_flush(connection_);
         if (window->internalWinId()) apply(window->internalWinId());
-    }
-    ~IconNameOnX() override {
-        if (!utf8Known_) xcb_discard_reply(connection_, utf8Asked_.sequence);
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -33,29 +28,18 @@ class IconNameOnX : public QObject {
     }
 
   private:
-    static constexpr char kUtf8[] = "UTF8_STRING";
-
     void apply(WId id) {
-        if (!utf8Known_) {
-            utf8Known_ = true;
-            if (xcb_intern_atom_reply_t* utf8 =
-                    xcb_intern_atom_reply(connection_, utf8Asked_, nullptr)) {
-                utf8_ = utf8->atom;
-                std::free(utf8);
-            }
-        }
-        if (utf8_ == XCB_NONE) return;
+        const xcb_atom_t utf8 = utf8_.atom();
+        if (utf8 == XCB_NONE) return;
         xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(id),
-                            XCB_ATOM_WM_ICON_NAME, utf8_, 8, static_cast<uint32_t>(name_.size()),
+                            XCB_ATOM_WM_ICON_NAME, utf8, 8, static_cast<uint32_t>(name_.size()),
                             name_.constData());
         xcb_flush(connection_);
     }
 
     xcb_connection_t* const connection_;
     const QByteArray name_;
-    const xcb_intern_atom_cookie_t utf8Asked_;
-    bool utf8Known_ = false;
-    xcb_atom_t utf8_ = XCB_NONE;
+    AskedAtom utf8_;
 };
 
 }  // namespace

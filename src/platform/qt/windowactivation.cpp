@@ -6,28 +6,18 @@
 #include <QWidget>
 #include <QWindow>
 
-#include <cstdlib>
-#include <memory>
-
 #include "platform/qt/xconnection.h"
 
 namespace platform {
 namespace {
 
-struct FreeReply {
-    void operator()(void* reply) const { std::free(reply); }
-};
-template <class T> using Reply = std::unique_ptr<T, FreeReply>;
-
 // The window that the WINDOW-typed property names, or none (also when the
 // window that should carry it no longer exists).
 xcb_window_t windowProperty(xcb_connection_t* connection, xcb_window_t window,
                             xcb_atom_t property) {
-    xcb_generic_error_t* error = nullptr;
-    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, window, property, XCB_ATOM_WINDOW, 0, 1),
-        &error));
-    std::free(error);
+    const auto reply =
+        awaitReply(connection, xcb_get_property_reply,
+                   xcb_get_property(connection, 0, window, property, XCB_ATOM_WINDOW, 0, 1));
     if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) != 4)
         return XCB_NONE;
     return *static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
@@ -39,17 +29,13 @@ xcb_window_t windowProperty(xcb_connection_t* connection, xcb_window_t window,
 // when no window manager runs.
 xcb_window_t windowManagerCheck(xcb_connection_t* connection, xcb_window_t window) {
     // Both questions go out before either answer is awaited: one wait, not two.
-    static constexpr char kCheck[] = "_NET_SUPPORTING_WM_CHECK";
     const xcb_query_tree_cookie_t treeAsked = xcb_query_tree(connection, window);
-    const xcb_intern_atom_cookie_t atomAsked =
-        xcb_intern_atom(connection, 1, sizeof kCheck - 1, kCheck);
-    const Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(connection, treeAsked, nullptr));
-    const Reply<xcb_intern_atom_reply_t> atom(
-        xcb_intern_atom_reply(connection, atomAsked, nullptr));
-    if (!tree || !atom || atom->atom == XCB_NONE) return XCB_NONE;
-    const xcb_window_t check = windowProperty(connection, tree->root, atom->atom);
-    return check != XCB_NONE && windowProperty(connection, check, atom->atom) == check ? check
-                                                                                       : XCB_NONE;
+    AskedAtom checkAtom(connection, "_NET_SUPPORTING_WM_CHECK", AskedAtom::Make::OnlyIfExists);
+    const auto tree = awaitReply(connection, xcb_query_tree_reply, treeAsked);
+    const xcb_atom_t atom = checkAtom.atom();
+    if (!tree || atom == XCB_NONE) return XCB_NONE;
+    const xcb_window_t check = windowProperty(connection, tree->root, atom);
+    return check != XCB_NONE && windowProperty(connection, check, atom) == check ? check : XCB_NONE;
 }
 
 void focus(xcb_connection_t* connection, QWindow* window) {
@@ -100,11 +86,10 @@ class FocusWhenManagerGoes : public QObject, public QAbstractNativeEventFilter {
     // Selects the check window's destruction; false when it is gone already.
     bool watch() {
         const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-        xcb_generic_error_t* error = xcb_request_check(
+        const Reply<xcb_generic_error_t> error(xcb_request_check(
             connection_,
-            xcb_change_window_attributes_checked(connection_, check_, XCB_CW_EVENT_MASK, &mask));
-        std::free(error);
-        return error == nullptr;
+            xcb_change_window_attributes_checked(connection_, check_, XCB_CW_EVENT_MASK, &mask)));
+        return !error;
     }
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
@@ -113,8 +98,8 @@ class FocusWhenManagerGoes : public QObject, public QAbstractNativeEventFilter {
         if ((event->response_type & 0x7f) != XCB_DESTROY_NOTIFY ||
             reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window != check_)
             return false;
-        const Reply<xcb_get_input_focus_reply_t> focused(
-            xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+        const auto focused =
+            awaitReply(connection_, xcb_get_input_focus_reply, xcb_get_input_focus(connection_));
         if (focused && focusIsNowhere(focused->focus)) focus(connection_, window_);
         deleteLater();
         return false;
@@ -123,8 +108,8 @@ class FocusWhenManagerGoes : public QObject, public QAbstractNativeEventFilter {
   private:
     bool focusIsNowhere(xcb_window_t focused) const {
         if (focused == XCB_NONE || focused == XCB_INPUT_FOCUS_POINTER_ROOT) return true;
-        const Reply<xcb_query_tree_reply_t> tree(
-            xcb_query_tree_reply(connection_, xcb_query_tree(connection_, focused), nullptr));
+        const auto tree =
+            awaitReply(connection_, xcb_query_tree_reply, xcb_query_tree(connection_, focused));
         return tree && tree->root == focused;
     }
 

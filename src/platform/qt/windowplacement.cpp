@@ -39,7 +39,7 @@ class FrameFitter : public QObject {
 
 }  // namespace
 
-void placeWindow(QWidget* window, const QRect& frame) {
+void placeWindow(QWidget* window, QRect frame) {
     // On Wayland the client area starts inside Qt's own frame: where Qt draws
     // it, the outer size is right from the first frame on (nothing is left
     // to fit); where the compositor draws its own, nobody learns its size.

@@ -16,7 +16,9 @@ class QWidget;
 
 namespace platform {
 
-void placeWindow(QWidget* window, const QRect& frame);
+// The frame is taken as a copy: it may be the window's own geometry, which
+// placing the window changes.
+void placeWindow(QWidget* window, QRect frame);
 
 // The client area inside the frame that Qt's Wayland plugin draws (its
 // "bradient" decoration: 3 pixels on the sides and below, a 30-pixel title

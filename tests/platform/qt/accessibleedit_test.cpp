@@ -17,14 +17,9 @@
 
 #include "platform/qt/accessibleedit.h"
 #include "platform/qt/edit.h"
-#include "platform/qt/regional.h"
+#include "support/separator_and_accessible.h"
 
 namespace {
-
-QString separator() {
-    const QByteArray s = qgetenv("VELTRANO_TEST_SEPARATOR");
-    return s.isEmpty() ? QStringLiteral(".") : QString::fromUtf8(s);
-}
 
 // QCOMPARE for checks in a loop: the failure names the case (where), and the
 // loop goes on.
@@ -481,9 +476,7 @@ class AccessibleEditTest : public QObject {
         QCOMPARE(field.edit->text(), "1911");
     }
 
-    void separatorComesFromTheLocale() {
-        QCOMPARE(QString::fromStdString(platform::decimalSeparator()), separator());
-    }
+    void separatorComesFromTheLocale() { compareSeparatorWithTheLocale(); }
 
     void interfacesTextEditableTextAndValue() {
         const QString pay = "660" + separator() + "625";

@@ -14,14 +14,14 @@ class CloseKeyTest : public QObject {
         QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
         QTest::addColumn<Qt::Key>("key");
         QTest::addColumn<bool>("closes");
-        QTest::newRow("Alt+F4 closes")
+        QTest::newRow("alt_f4_closes")
             << Qt::KeyboardModifiers(Qt::AltModifier) << Qt::Key_F4 << true;
-        QTest::newRow("F4 alone") << Qt::KeyboardModifiers(Qt::NoModifier) << Qt::Key_F4 << false;
-        QTest::newRow("Ctrl+F4") << Qt::KeyboardModifiers(Qt::ControlModifier) << Qt::Key_F4
+        QTest::newRow("f4_alone") << Qt::KeyboardModifiers(Qt::NoModifier) << Qt::Key_F4 << false;
+        QTest::newRow("ctrl_f4") << Qt::KeyboardModifiers(Qt::ControlModifier) << Qt::Key_F4
                                  << false;
-        QTest::newRow("Alt+Shift+F4")
+        QTest::newRow("alt_shift_f4")
             << (Qt::AltModifier | Qt::ShiftModifier) << Qt::Key_F4 << false;
-        QTest::newRow("Alt+F3") << Qt::KeyboardModifiers(Qt::AltModifier) << Qt::Key_F3 << false;
+        QTest::newRow("alt_f3") << Qt::KeyboardModifiers(Qt::AltModifier) << Qt::Key_F3 << false;
     }
     // The key goes to the focused field, as a user's key does.
     void closesOnAltF4Only() {

@@ -90,6 +90,29 @@ class CommandLineTest : public QObject {
         QCOMPARE(answer->error, error);
     }
 
+    // Only the parser knows the toolkit's options: --help-all is answered by
+    // leaving the help to it, and ends nothing here.
+    void helpAllIsLeftToTheParser_data() {
+        QTest::addColumn<QString>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("toolkitHelp");
+        QTest::newRow("help_all") << "--help-all" << 0 << true;
+        QTest::newRow("help_all_after_version") << "--version --help-all" << 0 << true;
+        QTest::newRow("help") << "--help" << 0 << false;
+        QTest::newRow("error_wins") << "--bogus --help-all" << 1 << false;
+    }
+    void helpAllIsLeftToTheParser() {
+        QFETCH(QString, arguments);
+        QFETCH(int, status);
+        QFETCH(bool, toolkitHelp);
+        const auto answer =
+            platform::answerFor(QStringList{QStringLiteral("Veltrano")} + split(arguments));
+        QVERIFY(answer.has_value());
+        QCOMPARE(answer->status, status);
+        QCOMPARE(answer->toolkitHelp, toolkitHelp);
+        if (toolkitHelp) QVERIFY2(answer->output.isEmpty(), qPrintable(answer->output));
+    }
+
     void shownOnTerminalEscapesAndCuts_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("shown");
@@ -119,9 +142,9 @@ class CommandLineTest : public QObject {
     // does not count for "--help").
     void helpListsTheOptions_data() {
         QTest::addColumn<QString>("option");
-        QTest::newRow("--help") << "-h, --help";
-        QTest::newRow("--help-all") << "--help-all";
-        QTest::newRow("--version") << "-v, --version";
+        QTest::newRow("help") << "-h, --help";
+        QTest::newRow("help_all") << "--help-all";
+        QTest::newRow("version") << "-v, --version";
     }
     void helpListsTheOptions() {
         QFETCH(QString, option);
@@ -137,17 +160,17 @@ class CommandLineTest : public QObject {
     void startsOffscreenForHelpAndVersionOnly_data() {
         QTest::addColumn<QString>("arguments");  // without the program's name
         QTest::addColumn<bool>("offscreen");
-        QTest::newRow("no arguments") << "" << false;
-        QTest::newRow("--help") << "--help" << true;
-        QTest::newRow("-h") << "-h" << true;
-        QTest::newRow("--help-all") << "--help-all" << true;
-        QTest::newRow("-v") << "-v" << true;
-        QTest::newRow("-style fusion --version") << "-style fusion --version" << true;
-        QTest::newRow("--version=2") << "--version=2" << true;
-        QTest::newRow("-- --version") << "-- --version" << false;
-        QTest::newRow("--bogus") << "--bogus" << false;
-        QTest::newRow("-platform xcb") << "-platform xcb" << false;
-        QTest::newRow("--helpful") << "--helpful" << false;
+        QTest::newRow("no_arguments") << "" << false;
+        QTest::newRow("help") << "--help" << true;
+        QTest::newRow("help_short") << "-h" << true;
+        QTest::newRow("help_all") << "--help-all" << true;
+        QTest::newRow("version_short") << "-v" << true;
+        QTest::newRow("version_after_a_toolkit_option") << "-style fusion --version" << true;
+        QTest::newRow("version_given_a_value") << "--version=2" << true;
+        QTest::newRow("version_after_double_dash") << "-- --version" << false;
+        QTest::newRow("unknown_option") << "--bogus" << false;
+        QTest::newRow("toolkit_option_alone") << "-platform xcb" << false;
+        QTest::newRow("longer_than_help") << "--helpful" << false;
     }
     void startsOffscreenForHelpAndVersionOnly() {
         QFETCH(QString, arguments);
@@ -159,13 +182,13 @@ class CommandLineTest : public QObject {
         QTest::addColumn<QString>("arguments");  // with the program's name
         QTest::addColumn<QByteArray>("environment");
         QTest::addColumn<QString>("asked");
-        QTest::newRow("neither asks") << "Veltrano" << QByteArray() << "";
-        QTest::newRow("environment alone") << "Veltrano" << QByteArray("xcb") << "xcb";
-        QTest::newRow("argument over the environment")
+        QTest::newRow("neither_asks") << "Veltrano" << QByteArray() << "";
+        QTest::newRow("environment_alone") << "Veltrano" << QByteArray("xcb") << "xcb";
+        QTest::newRow("argument_over_the_environment")
             << "Veltrano -platform wayland" << QByteArray("xcb") << "wayland";
-        QTest::newRow("last argument, either spelling")
+        QTest::newRow("last_argument_either_spelling")
             << "Veltrano --platform vnc -platform offscreen" << QByteArray() << "offscreen";
-        QTest::newRow("argument without a value")
+        QTest::newRow("argument_without_a_value")
             << "Veltrano -platform" << QByteArray("xcb") << "xcb";
     }
     void platformAskedForLastArgumentOverTheEnvironment() {

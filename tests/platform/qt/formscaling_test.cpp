@@ -125,8 +125,8 @@ class FormScalingTest : public QObject {
     // application font is the desktop's again (the error box is drawn in it).
     void buildInFontLendsTheFormFontForTheBuildOnly_data() {
         QTest::addColumn<bool>("throws");
-        QTest::newRow("build ends") << false;
-        QTest::newRow("build throws") << true;
+        QTest::newRow("build_ends") << false;
+        QTest::newRow("build_throws") << true;
     }
     void buildInFontLendsTheFormFontForTheBuildOnly() {
         QFETCH(bool, throws);

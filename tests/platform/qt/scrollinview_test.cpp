@@ -42,16 +42,16 @@ class ScrollInViewTest : public QObject {
         QTest::addColumn<QPoint>("before");
         QTest::addColumn<QRect>("field");
         QTest::addColumn<QPoint>("after");
-        QTest::newRow("in view: stays") << QPoint(0, 0) << QRect(10, 10, 50, 20) << QPoint(0, 0);
-        QTest::newRow("below: bottom edge to the view's")
+        QTest::newRow("in_view_stays") << QPoint(0, 0) << QRect(10, 10, 50, 20) << QPoint(0, 0);
+        QTest::newRow("below_scrolls_its_bottom_edge_in")
             << QPoint(0, 0) << QRect(10, 150, 50, 20) << QPoint(0, 70);
-        QTest::newRow("right: right edge to the view's")
+        QTest::newRow("right_scrolls_its_right_edge_in")
             << QPoint(0, 0) << QRect(250, 10, 50, 20) << QPoint(100, 0);
-        QTest::newRow("above and left: top-left corner")
+        QTest::newRow("above_and_left_scrolls_its_corner_in")
             << QPoint(300, 200) << QRect(10, 10, 50, 20) << QPoint(10, 10);
-        QTest::newRow("wider than the view: its left part")
+        QTest::newRow("wider_than_the_view_its_left_part")
             << QPoint(0, 0) << QRect(100, 50, 300, 20) << QPoint(100, 0);
-        QTest::newRow("taller than the view: its top")
+        QTest::newRow("taller_than_the_view_its_top")
             << QPoint(0, 300) << QRect(10, 120, 50, 150) << QPoint(0, 120);
     }
     void scrollsTheLeastThatShowsTheControl() {
