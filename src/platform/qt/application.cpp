@@ -24,7 +24,10 @@ namespace {
 constexpr qsizetype kMaxTitleLength = 63;
 
 // The window icon: renderings of data/veltrano.svg as raw RGBA pixels, so that
-// no image reader or format plugin is loaded at start.
+// no image reader or format plugin is loaded at start. The pixmaps keep the
+// format the X window's icon property is written in (ARGB32, not
+// premultiplied): the toolkit writes the icon twice as it makes the window,
+// and each time a pixmap in its own premultiplied format would be converted.
 QIcon programIcon() {
     QIcon icon;
     for (int size : {32, 64}) {
@@ -33,7 +36,8 @@ QIcon programIcon() {
         if (pixels.size() != size * size * 4) continue;
         const QImage image(reinterpret_cast<const uchar*>(pixels.constData()), size, size,
                            QImage::Format_RGBA8888);
-        icon.addPixmap(QPixmap::fromImage(image));  // copies the pixels
+        icon.addPixmap(QPixmap::fromImage(image.convertToFormat(QImage::Format_ARGB32),
+                                          Qt::NoFormatConversion));
     }
     return icon;
 }

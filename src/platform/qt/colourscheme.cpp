@@ -218,7 +218,8 @@ bool darkerThan(const QColor& a, const QColor& b) {
     return relativeLuminance(a) < relativeLuminance(b);
 }
 
-void fixGroup(QPalette& p, QPalette::ColorGroup g, double textContrast) {
+// Returns whether the selection's text colour was set.
+bool fixGroup(QPalette& p, QPalette::ColorGroup g, double textContrast) {
     using R = QPalette::ColorRole;
     const QColor window = p.color(g, R::Window);
     const bool darkWindow = darkerThan(window, p.color(g, R::WindowText));
@@ -245,6 +246,7 @@ void fixGroup(QPalette& p, QPalette::ColorGroup g, double textContrast) {
     };
     QColor selected = p.color(g, R::HighlightedText);
     QColor highlight = p.color(g, R::Highlight);
+    bool selectionSet = false;
     if (!selectionHolds(selected)(highlight)) {
         const QColor moved =
             nearestLightness(highlight, darkerThan(highlight, selected), selectionHolds(selected));
@@ -259,6 +261,7 @@ void fixGroup(QPalette& p, QPalette::ColorGroup g, double textContrast) {
         }
         p.setColor(g, R::Highlight, highlight);
         p.setColor(g, R::HighlightedText, selected);
+        selectionSet = true;
     }
 
     // Texts on their backgrounds; the window's text shows on button faces
@@ -274,13 +277,33 @@ void fixGroup(QPalette& p, QPalette::ColorGroup g, double textContrast) {
                        return contrastRatio(c, back) >= textContrast;
                    }));
     }
+    return selectionSet;
 }
 
 }  // namespace
 
 QPalette withContrast(QPalette palette, double textContrast) {
-    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
-        fixGroup(palette, g, textContrast);
+    using R = QPalette::ColorRole;
+    constexpr R kRoles[] = {R::Window, R::WindowText, R::Base,      R::Text,
+                            R::Button, R::ButtonText, R::Highlight, R::HighlightedText};
+    const auto sameAsActive = [&](QPalette::ColorGroup g) {
+        return std::all_of(std::begin(kRoles), std::end(kRoles), [&](R role) {
+            return palette.color(g, role) == palette.color(QPalette::Active, role);
+        });
+    };
+    const bool inactiveAsActive = sameAsActive(QPalette::Inactive);
+    const bool selectionSet = fixGroup(palette, QPalette::Active, textContrast);
+    // As most palettes have it: the same colours, set as fixGroup sets them.
+    if (inactiveAsActive) {
+        for (R role : {R::Highlight, R::WindowText, R::Text, R::ButtonText}) {
+            palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
+        }
+        if (selectionSet) {
+            palette.setColor(QPalette::Inactive, R::HighlightedText,
+                             palette.color(QPalette::Active, R::HighlightedText));
+        }
+    } else {
+        fixGroup(palette, QPalette::Inactive, textContrast);
     }
     return palette;
 }
