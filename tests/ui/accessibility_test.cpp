@@ -105,6 +105,9 @@ class AccessibilityTest : public QObject {
     void textChangesAreToldOnce();
     void windowIsDescribedOnTheFirstVisit();
     void startShowsNothingThatVanishes();
+    void aChangeAfterASetTextIsToldOnce_data();
+    void aChangeAfterASetTextIsToldOnce();
+    void eventPositionsCountCharacters_data();
     void eventPositionsCountCharacters();
 
   private:
@@ -137,13 +140,13 @@ void AccessibilityTest::controls_data() {
     QTest::newRow("window")
         << "Form1" << int(QAccessible::Window) << "Veltrano"
         << "Zeigt die Belegschaft, einen Mitarbeiter nach dem anderen, mit seinem Gehalt";
-    QTest::newRow("name label") << "Label2" << int(QAccessible::StaticText) << "Name:"
+    QTest::newRow("name_label") << "Label2" << int(QAccessible::StaticText) << "Name:"
                                 << "";
-    QTest::newRow("pay label") << "Label1" << int(QAccessible::StaticText) << "Gehalt:"
+    QTest::newRow("pay_label") << "Label1" << int(QAccessible::StaticText) << "Gehalt:"
                                << "";
-    QTest::newRow("name field") << "Edit2" << int(QAccessible::EditableText) << "Name"
+    QTest::newRow("name_field") << "Edit2" << int(QAccessible::EditableText) << "Name"
                                 << "Name des angezeigten Mitarbeiters";
-    QTest::newRow("pay field") << "Edit1" << int(QAccessible::EditableText) << "Gehalt"
+    QTest::newRow("pay_field") << "Edit1" << int(QAccessible::EditableText) << "Gehalt"
                                << "Gehalt des angezeigten Mitarbeiters";
     QTest::newRow("button") << "Button1" << int(QAccessible::Button) << "Löschen"
                             << "Entfernt den angezeigten Mitarbeiter und zeigt den nächsten";
@@ -250,9 +253,9 @@ void AccessibilityTest::arrivalTellsFocusThenSelection_data() {
     QTest::addColumn<QString>("from");
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("to");
-    QTest::newRow("Tab to the name field") << "Edit1" << int(Qt::Key_Tab) << "Edit2";
-    QTest::newRow("Tab round to the pay field") << "Button1" << int(Qt::Key_Tab) << "Edit1";
-    QTest::newRow("Shift+Tab back to the name field")
+    QTest::newRow("tab_to_the_name_field") << "Edit1" << int(Qt::Key_Tab) << "Edit2";
+    QTest::newRow("tab_round_to_the_pay_field") << "Button1" << int(Qt::Key_Tab) << "Edit1";
+    QTest::newRow("backtab_to_the_name_field")
         << "Button1" << int(Qt::Key_Backtab) << "Edit2";
 }
 
@@ -287,11 +290,11 @@ void AccessibilityTest::textChangesAreToldOnce_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("event");
     // From "78" typed over the selected "660.625".
-    QTest::newRow("typing: the toolkit tells it")
+    QTest::newRow("typing_told_by_the_toolkit")
         << QKeySequence(Qt::Key_9) << "789" << int(QAccessible::TextInserted);
-    QTest::newRow("BackSpace: the toolkit tells it")
+    QTest::newRow("backspace_told_by_the_toolkit")
         << QKeySequence(Qt::Key_Backspace) << "7" << int(QAccessible::TextRemoved);
-    QTest::newRow("undo: told as an update")
+    QTest::newRow("undo_told_as_an_update")
         << QKeySequence(QKeySequence::Undo) << "660.625" << int(QAccessible::TextUpdated);
 }
 
@@ -341,8 +344,8 @@ void AccessibilityTest::textChangesAreToldOnce() {
 // tells it, and a typed field has undo behind it).
 void AccessibilityTest::aTextSetAfterTypingIsToldOnce_data() {
     QTest::addColumn<bool>("typed");
-    QTest::newRow("after typing") << true;
-    QTest::newRow("without typing") << false;
+    QTest::newRow("after_typing") << true;
+    QTest::newRow("without_typing") << false;
 }
 void AccessibilityTest::aTextSetAfterTypingIsToldOnce() {
     QFETCH(bool, typed);
@@ -364,6 +367,34 @@ void AccessibilityTest::aTextSetAfterTypingIsToldOnce() {
     forgetEvents();
     QTest::keySequence(pay, QKeySequence::Undo);
     QCOMPARE(eventsOf(pay).count(QAccessible::TextUpdated), 1);
+}
+
+// A change after a text the program set is told once: the toolkit's own
+// update of the set text counts for that text alone (here a press sets the
+// pay field's text, and the caret stands at its end, nothing selected).
+void AccessibilityTest::aChangeAfterASetTextIsToldOnce_data() {
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<int>("event");
+    QTest::newRow("typing") << QKeySequence(Qt::Key_9) << int(QAccessible::TextInserted);
+    QTest::newRow("backspace") << QKeySequence(Qt::Key_Backspace) << int(QAccessible::TextRemoved);
+}
+void AccessibilityTest::aChangeAfterASetTextIsToldOnce() {
+    QFETCH(QKeySequence, keys);
+    QFETCH(int, event);
+    platform::Edit* pay = form->Edit1();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    form->Button1()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form->Button1(), Qt::Key_Space);
+    pay->setFocus(Qt::MouseFocusReason);  // nothing selected
+    pay->end(false);
+    const QString set = pay->text();
+    forgetEvents();
+
+    QTest::keySequence(pay, keys);
+    QVERIFY(pay->text() != set);
+    const QList<QAccessible::Event> told = eventsOf(pay);
+    QCOMPARE(told.count(QAccessible::Event(event)), 1);
+    QCOMPARE(told.count(QAccessible::TextUpdated), 0);
 }
 
 // The window's description is read on the first visit; once the window has
@@ -403,27 +434,44 @@ void AccessibilityTest::startShowsNothingThatVanishes() {
 }
 
 // A field's events place the change and the caret in characters, as a screen
-// reader counts them: after "a🙂" (the emoji two UTF-16 units) a typed "b"
-// is inserted at 2 and the caret moves to 3.
+// reader counts them: in "a🙂b" (the emoji two UTF-16 units) a "c" typed at
+// the end is inserted at 3 with the caret after it at 4; BackSpace there
+// removes the "b" at 2, the caret at 2.
+void AccessibilityTest::eventPositionsCountCharacters_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("event");
+    QTest::addColumn<int>("change");
+    QTest::addColumn<int>("caret");
+    QTest::newRow("typing_after_an_emoji")
+        << int(Qt::Key_C) << int(QAccessible::TextInserted) << 3 << 4;
+    QTest::newRow("backspace_after_an_emoji")
+        << int(Qt::Key_Backspace) << int(QAccessible::TextRemoved) << 2 << 2;
+}
 void AccessibilityTest::eventPositionsCountCharacters() {
+    QFETCH(int, key);
+    QFETCH(int, event);
+    QFETCH(int, change);
+    QFETCH(int, caret);
     platform::Edit* name = form->Edit2();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     name->setFocus(Qt::TabFocusReason);
-    name->setText(QStringLiteral("a\U0001F642"));
+    name->setText(QStringLiteral("a\U0001F642b"));
     forgetEvents();
 
-    QTest::keyClick(name, Qt::Key_B);
-    QCOMPARE(name->text(), QStringLiteral("a\U0001F642b"));
+    QTest::keyClick(name, Qt::Key(key));
     const QList<QAccessibleEvent*> events = QTestAccessibility::events();
-    const auto told = std::find_if(events.cbegin(), events.cend(), [](const QAccessibleEvent* e) {
-        return e->type() == QAccessible::TextInserted;
+    const auto told = std::find_if(events.cbegin(), events.cend(), [&](const QAccessibleEvent* e) {
+        return e->type() == QAccessible::Event(event);
     });
     QVERIFY(told != events.cend());
-    const auto* insert = static_cast<const QAccessibleTextInsertEvent*>(*told);
-    QCOMPARE(insert->changePosition(), 2);
-    QCOMPARE(insert->textInserted(), QStringLiteral("b"));
-    QAccessibleTextCursorEvent caret(name, 3);
-    QVERIFY(QTestAccessibility::containsEvent(&caret));
+    const auto* text = static_cast<const QAccessibleTextCursorEvent*>(*told);
+    const int at = event == QAccessible::TextInserted
+                       ? static_cast<const QAccessibleTextInsertEvent*>(*told)->changePosition()
+                       : static_cast<const QAccessibleTextRemoveEvent*>(*told)->changePosition();
+    QCOMPARE(at, change);
+    QCOMPARE(text->cursorPosition(), caret);  // the event's own caret
+    QAccessibleTextCursorEvent moved(name, caret);
+    QVERIFY(QTestAccessibility::containsEvent(&moved));
 }
 
 QTEST_MAIN(AccessibilityTest)

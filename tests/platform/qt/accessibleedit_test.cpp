@@ -16,6 +16,7 @@
 #include <climits>
 
 #include "platform/qt/accessibleedit.h"
+#include "platform/qt/accessiblefactory.h"
 #include "platform/qt/edit.h"
 #include "platform/qt/regional.h"
 
@@ -112,6 +113,9 @@ struct Ink {
 class AccessibleEditTest : public QObject {
     Q_OBJECT
   private slots:
+    // As the program's application installs it at start.
+    void initTestCase() { platform::installAccessibility(); }
+
     void textUnitsAnswerAsWrittenOut_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("kind");
