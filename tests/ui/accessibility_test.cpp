@@ -434,42 +434,50 @@ void AccessibilityTest::startShowsNothingThatVanishes() {
 }
 
 // A field's events place the change and the caret in characters, as a screen
-// reader counts them: in "a🙂b" (the emoji two UTF-16 units) a "c" typed at
-// the end is inserted at 3 with the caret after it at 4; BackSpace there
-// removes the "b" at 2, the caret at 2.
+// reader counts them, the emoji one character of two UTF-16 units: in "a🙂b"
+// a "c" typed at the end is inserted at 3 with the caret after it at 4, and
+// BackSpace there removes the "b" at 2, the caret at 2; an emoji typed into
+// "ab" is inserted at 2, the caret at 3.
 void AccessibilityTest::eventPositionsCountCharacters_data() {
+    QTest::addColumn<QString>("text");
     QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("event");
     QTest::addColumn<int>("change");
     QTest::addColumn<int>("caret");
-    QTest::newRow("typing_after_an_emoji")
-        << int(Qt::Key_C) << int(QAccessible::TextInserted) << 3 << 4;
-    QTest::newRow("backspace_after_an_emoji")
-        << int(Qt::Key_Backspace) << int(QAccessible::TextRemoved) << 2 << 2;
+    const QString emoji = QStringLiteral("\U0001F642");
+    QTest::newRow("typing_after_an_emoji") << "a" + emoji + "b" << int(Qt::Key_C) << "c"
+                                           << int(QAccessible::TextInserted) << 3 << 4;
+    QTest::newRow("backspace_after_an_emoji") << "a" + emoji + "b" << int(Qt::Key_Backspace) << ""
+                                              << int(QAccessible::TextRemoved) << 2 << 2;
+    QTest::newRow("typing_an_emoji") << "ab" << int(Qt::Key_unknown) << emoji
+                                     << int(QAccessible::TextInserted) << 2 << 3;
 }
 void AccessibilityTest::eventPositionsCountCharacters() {
+    QFETCH(QString, text);
     QFETCH(int, key);
+    QFETCH(QString, typed);
     QFETCH(int, event);
     QFETCH(int, change);
     QFETCH(int, caret);
     platform::Edit* name = form->Edit2();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     name->setFocus(Qt::TabFocusReason);
-    name->setText(QStringLiteral("a\U0001F642b"));
+    name->setText(text);
     forgetEvents();
 
-    QTest::keyClick(name, Qt::Key(key));
+    QTest::sendKeyEvent(QTest::Click, name, Qt::Key(key), typed, Qt::NoModifier);
     const QList<QAccessibleEvent*> events = QTestAccessibility::events();
     const auto told = std::find_if(events.cbegin(), events.cend(), [&](const QAccessibleEvent* e) {
         return e->type() == QAccessible::Event(event);
     });
     QVERIFY(told != events.cend());
-    const auto* text = static_cast<const QAccessibleTextCursorEvent*>(*told);
     const int at = event == QAccessible::TextInserted
                        ? static_cast<const QAccessibleTextInsertEvent*>(*told)->changePosition()
                        : static_cast<const QAccessibleTextRemoveEvent*>(*told)->changePosition();
     QCOMPARE(at, change);
-    QCOMPARE(text->cursorPosition(), caret);  // the event's own caret
+    // The event's own caret, and the caret event that follows.
+    QCOMPARE(static_cast<const QAccessibleTextCursorEvent*>(*told)->cursorPosition(), caret);
     QAccessibleTextCursorEvent moved(name, caret);
     QVERIFY(QTestAccessibility::containsEvent(&moved));
 }
