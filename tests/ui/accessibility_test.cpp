@@ -255,8 +255,7 @@ void AccessibilityTest::arrivalTellsFocusThenSelection_data() {
     QTest::addColumn<QString>("to");
     QTest::newRow("tab_to_the_name_field") << "Edit1" << int(Qt::Key_Tab) << "Edit2";
     QTest::newRow("tab_round_to_the_pay_field") << "Button1" << int(Qt::Key_Tab) << "Edit1";
-    QTest::newRow("backtab_to_the_name_field")
-        << "Button1" << int(Qt::Key_Backtab) << "Edit2";
+    QTest::newRow("backtab_to_the_name_field") << "Button1" << int(Qt::Key_Backtab) << "Edit2";
 }
 
 // A field the focus arrives at tells its focus, then the selection it made
@@ -446,12 +445,12 @@ void AccessibilityTest::eventPositionsCountCharacters_data() {
     QTest::addColumn<int>("change");
     QTest::addColumn<int>("caret");
     const QString emoji = QStringLiteral("\U0001F642");
-    QTest::newRow("typing_after_an_emoji") << "a" + emoji + "b" << int(Qt::Key_C) << "c"
-                                           << int(QAccessible::TextInserted) << 3 << 4;
+    QTest::newRow("typing_after_an_emoji")
+        << "a" + emoji + "b" << int(Qt::Key_C) << "c" << int(QAccessible::TextInserted) << 3 << 4;
     QTest::newRow("backspace_after_an_emoji") << "a" + emoji + "b" << int(Qt::Key_Backspace) << ""
                                               << int(QAccessible::TextRemoved) << 2 << 2;
-    QTest::newRow("typing_an_emoji") << "ab" << int(Qt::Key_unknown) << emoji
-                                     << int(QAccessible::TextInserted) << 2 << 3;
+    QTest::newRow("typing_an_emoji")
+        << "ab" << int(Qt::Key_unknown) << emoji << int(QAccessible::TextInserted) << 2 << 3;
 }
 void AccessibilityTest::eventPositionsCountCharacters() {
     QFETCH(QString, text);

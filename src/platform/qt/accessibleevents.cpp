@@ -2,11 +2,8 @@
 
 #include <algorithm>
 #include <memory>
-#include <tuple>
-#include <utility>
 
 #include <QAccessible>
-#include <QEvent>
 #include <QLineEdit>
 #include <QObject>
 #include <QTimer>
@@ -69,12 +66,13 @@ std::unique_ptr<QAccessibleTextCursorEvent> inCharacters(QWidget* field, QAccess
                                                          const TextOffsets& shown) {
     const auto chars = [&](int units) { return units <= 0 ? units : shown.characterAt(units); };
     std::unique_ptr<QAccessibleTextCursorEvent> told;
-    int changed = 0;    // where the change is, in units
+    int changed = 0;   // where the change is, in units
     QString inserted;  // what it inserts
     switch (event->type()) {
         case QAccessible::TextInserted: {
             auto* e = static_cast<QAccessibleTextInsertEvent*>(event);
-            std::tie(changed, inserted) = std::pair(e->changePosition(), e->textInserted());
+            changed = e->changePosition();
+            inserted = e->textInserted();
             told = std::make_unique<QAccessibleTextInsertEvent>(field, chars(changed), inserted);
             break;
         }
@@ -86,7 +84,8 @@ std::unique_ptr<QAccessibleTextCursorEvent> inCharacters(QWidget* field, QAccess
         }
         case QAccessible::TextUpdated: {
             auto* e = static_cast<QAccessibleTextUpdateEvent*>(event);
-            std::tie(changed, inserted) = std::pair(e->changePosition(), e->textInserted());
+            changed = e->changePosition();
+            inserted = e->textInserted();
             told = std::make_unique<QAccessibleTextUpdateEvent>(field, chars(changed),
                                                                 e->textRemoved(), inserted);
             break;
@@ -178,26 +177,6 @@ void holdUntilFocusTold(QWidget* field) {
     QTimer::singleShot(0, field, [field] {
         if (field->property(kHeld).isValid()) release(field);
     });
-}
-
-namespace {
-class DescribedOnce : public QObject {
-  public:
-    using QObject::QObject;
-
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::WindowDeactivate) {
-            watched->removeEventFilter(this);
-            static_cast<QWidget*>(watched)->setAccessibleDescription(QString());
-            deleteLater();
-        }
-        return false;
-    }
-};
-}  // namespace
-
-void describeOnFirstActivation(QWidget* window) {
-    window->installEventFilter(new DescribedOnce(window));
 }
 
 HeldSelection::HeldSelection(QWidget* field) : field_(field) {

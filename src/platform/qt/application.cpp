@@ -162,7 +162,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, startArgum
     started();
     if (!start().answerOnly)
         followAccessibilityBusAddress();  // before anything asks for the bridge
-    if (!start().answerOnly) installAccessibility();  // as QApplication installs the toolkit's
+    if (!start().answerOnly) installAccessibility();
     setDesktopFileName(QStringLiteral("veltrano"));
     setWindowIcon(programIcon());
     decimalSeparator();  // the regional settings are read once, at start
