@@ -369,19 +369,32 @@ void AccessibilityTest::aTextSetAfterTypingIsToldOnce() {
 }
 
 // A change after a text the program set is told once: the toolkit's own
-// update of the set text counts for that text alone (here a press sets the
-// pay field's text, and the caret stands at its end, nothing selected).
+// update of the set text counts for that text alone. A press sets the pay
+// field's text, in a field typed in before or not (the toolkit tells a set
+// text after it signals it, and the field notes it otherwise after typing);
+// then the caret stands at the end, nothing selected.
 void AccessibilityTest::aChangeAfterASetTextIsToldOnce_data() {
+    QTest::addColumn<bool>("typedBefore");
     QTest::addColumn<QKeySequence>("keys");
     QTest::addColumn<int>("event");
-    QTest::newRow("typing") << QKeySequence(Qt::Key_9) << int(QAccessible::TextInserted);
-    QTest::newRow("backspace") << QKeySequence(Qt::Key_Backspace) << int(QAccessible::TextRemoved);
+    QTest::newRow("typing") << false << QKeySequence(Qt::Key_9) << int(QAccessible::TextInserted);
+    QTest::newRow("backspace") << false << QKeySequence(Qt::Key_Backspace)
+                               << int(QAccessible::TextRemoved);
+    QTest::newRow("typing_in_a_typed_field")
+        << true << QKeySequence(Qt::Key_9) << int(QAccessible::TextInserted);
+    QTest::newRow("backspace_in_a_typed_field")
+        << true << QKeySequence(Qt::Key_Backspace) << int(QAccessible::TextRemoved);
 }
 void AccessibilityTest::aChangeAfterASetTextIsToldOnce() {
+    QFETCH(bool, typedBefore);
     QFETCH(QKeySequence, keys);
     QFETCH(int, event);
     platform::Edit* pay = form->Edit1();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    if (typedBefore) {
+        pay->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(pay, QStringLiteral("7"));
+    }
     form->Button1()->setFocus(Qt::TabFocusReason);
     QTest::keyClick(form->Button1(), Qt::Key_Space);
     pay->setFocus(Qt::MouseFocusReason);  // nothing selected
