@@ -389,8 +389,8 @@ void AccessibilityTest::aChangeAfterASetTextIsToldOnce() {
     QFETCH(bool, typedBefore);
     QFETCH(QKeySequence, keys);
     QFETCH(int, event);
-    platform::Edit* pay = form->Edit1();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    platform::Edit* pay = form->Edit1();
     if (typedBefore) {
         pay->setFocus(Qt::TabFocusReason);
         QTest::keyClicks(pay, QStringLiteral("7"));
@@ -452,24 +452,19 @@ void AccessibilityTest::startShowsNothingThatVanishes() {
 // "ab" is inserted at 2, the caret at 3.
 void AccessibilityTest::eventPositionsCountCharacters_data() {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("key");
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<int>("event");
+    QTest::addColumn<QString>("typed");  // nothing: BackSpace
     QTest::addColumn<int>("change");
     QTest::addColumn<int>("caret");
     const QString emoji = QStringLiteral("\U0001F642");
-    QTest::newRow("typing_after_an_emoji")
-        << "a" + emoji + "b" << int(Qt::Key_C) << "c" << int(QAccessible::TextInserted) << 3 << 4;
-    QTest::newRow("backspace_after_an_emoji") << "a" + emoji + "b" << int(Qt::Key_Backspace) << ""
-                                              << int(QAccessible::TextRemoved) << 2 << 2;
-    QTest::newRow("typing_an_emoji")
-        << "ab" << int(Qt::Key_unknown) << emoji << int(QAccessible::TextInserted) << 2 << 3;
+    QTest::newRow("typing_after_an_emoji") << "a" + emoji + "b"
+                                           << "c" << 3 << 4;
+    QTest::newRow("backspace_after_an_emoji") << "a" + emoji + "b"
+                                              << "" << 2 << 2;
+    QTest::newRow("typing_an_emoji") << "ab" << emoji << 2 << 3;
 }
 void AccessibilityTest::eventPositionsCountCharacters() {
     QFETCH(QString, text);
-    QFETCH(int, key);
     QFETCH(QString, typed);
-    QFETCH(int, event);
     QFETCH(int, change);
     QFETCH(int, caret);
     platform::Edit* name = form->Edit2();
@@ -478,15 +473,16 @@ void AccessibilityTest::eventPositionsCountCharacters() {
     name->setText(text);
     forgetEvents();
 
-    QTest::sendKeyEvent(QTest::Click, name, Qt::Key(key), typed, Qt::NoModifier);
+    const bool typing = !typed.isEmpty();
+    QTest::sendKeyEvent(QTest::Click, name, typing ? Qt::Key_unknown : Qt::Key_Backspace, typed,
+                        Qt::NoModifier);
+    const QAccessible::Event event = typing ? QAccessible::TextInserted : QAccessible::TextRemoved;
     const QList<QAccessibleEvent*> events = QTestAccessibility::events();
-    const auto told = std::find_if(events.cbegin(), events.cend(), [&](const QAccessibleEvent* e) {
-        return e->type() == QAccessible::Event(event);
-    });
+    const auto told = std::find_if(events.cbegin(), events.cend(),
+                                   [&](const QAccessibleEvent* e) { return e->type() == event; });
     QVERIFY(told != events.cend());
-    const int at = event == QAccessible::TextInserted
-                       ? static_cast<const QAccessibleTextInsertEvent*>(*told)->changePosition()
-                       : static_cast<const QAccessibleTextRemoveEvent*>(*told)->changePosition();
+    const int at = typing ? static_cast<const QAccessibleTextInsertEvent*>(*told)->changePosition()
+                          : static_cast<const QAccessibleTextRemoveEvent*>(*told)->changePosition();
     QCOMPARE(at, change);
     // The event's own caret, and the caret event that follows.
     QCOMPARE(static_cast<const QAccessibleTextCursorEvent*>(*told)->cursorPosition(), caret);
