@@ -9,11 +9,11 @@
 #include <QtTest/qtestaccessible.h>
 #include <QtTest>
 
+#include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
