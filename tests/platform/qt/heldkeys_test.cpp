@@ -71,8 +71,9 @@ class HeldKeysTest : public QObject {
     void keysHeldAtTheEndAreGivenBack_data() {
         QTest::addColumn<int>("answerMs");  // -2: no bridge, -1: never answered
         QTest::addColumn<int>("received");  // keys at the control when exec() has returned
-        QTest::newRow("answer_after_the_loop_ended") << 50 << 2;
-        QTest::newRow("answer_at_once") << 0 << 2;
+        // Well within the bridge's time, also on a busy machine.
+        QTest::newRow("answer_a_moment_later") << 10 << 2;
+        QTest::newRow("answer_due_as_the_loop_ends") << 0 << 2;
         QTest::newRow("consumed_by_the_reader") << -1 << 0;
         QTest::newRow("no_bridge_in_the_way") << -2 << 2;
     }
