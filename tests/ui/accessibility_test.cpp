@@ -9,11 +9,11 @@
 #include <QtTest/qtestaccessible.h>
 #include <QtTest>
 
+#include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
@@ -95,6 +95,9 @@ class AccessibilityTest : public QObject {
     void textChangesAreToldOnce();
     void windowIsDescribedOnTheFirstVisit();
     void startShowsNothingThatVanishes();
+    void aChangeAfterASetTextIsToldOnce_data();
+    void aChangeAfterASetTextIsToldOnce();
+    void eventPositionsCountCharacters_data();
     void eventPositionsCountCharacters();
 
   private:
@@ -127,13 +130,13 @@ void AccessibilityTest::controls_data() {
     QTest::newRow("window")
         << "Form1" << int(QAccessible::Window) << "Veltrano"
         << "Zeigt die Belegschaft, einen Mitarbeiter nach dem anderen, mit seinem Gehalt";
-    QTest::newRow("name label") << "Label2" << int(QAccessible::StaticText) << "Name:"
+    QTest::newRow("name_label") << "Label2" << int(QAccessible::StaticText) << "Name:"
                                 << "";
-    QTest::newRow("pay label") << "Label1" << int(QAccessible::StaticText) << "Gehalt:"
+    QTest::newRow("pay_label") << "Label1" << int(QAccessible::StaticText) << "Gehalt:"
                                << "";
-    QTest::newRow("name field") << "Edit2" << int(QAccessible::EditableText) << "Name"
+    QTest::newRow("name_field") << "Edit2" << int(QAccessible::EditableText) << "Name"
                                 << "Name des angezeigten Mitarbeiters";
-    QTest::newRow("pay field") << "Edit1" << int(QAccessible::EditableText) << "Gehalt"
+    QTest::newRow("pay_field") << "Edit1" << int(QAccessible::EditableText) << "Gehalt"
                                << "Gehalt des angezeigten Mitarbeiters";
     QTest::newRow("button") << "Button1" << int(QAccessible::Button) << "Löschen"
                             << "Entfernt den angezeigten Mitarbeiter und zeigt den nächsten";
@@ -240,10 +243,9 @@ void AccessibilityTest::arrivalTellsFocusThenSelection_data() {
     QTest::addColumn<QString>("from");
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("to");
-    QTest::newRow("Tab to the name field") << "Edit1" << int(Qt::Key_Tab) << "Edit2";
-    QTest::newRow("Tab round to the pay field") << "Button1" << int(Qt::Key_Tab) << "Edit1";
-    QTest::newRow("Shift+Tab back to the name field")
-        << "Button1" << int(Qt::Key_Backtab) << "Edit2";
+    QTest::newRow("tab_to_the_name_field") << "Edit1" << int(Qt::Key_Tab) << "Edit2";
+    QTest::newRow("tab_round_to_the_pay_field") << "Button1" << int(Qt::Key_Tab) << "Edit1";
+    QTest::newRow("backtab_to_the_name_field") << "Button1" << int(Qt::Key_Backtab) << "Edit2";
 }
 
 // A field the focus arrives at tells its focus, then the selection it made
@@ -277,11 +279,11 @@ void AccessibilityTest::textChangesAreToldOnce_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("event");
     // From "78" typed over the selected "660.625".
-    QTest::newRow("typing: the toolkit tells it")
+    QTest::newRow("typing_told_by_the_toolkit")
         << QKeySequence(Qt::Key_9) << "789" << int(QAccessible::TextInserted);
-    QTest::newRow("BackSpace: the toolkit tells it")
+    QTest::newRow("backspace_told_by_the_toolkit")
         << QKeySequence(Qt::Key_Backspace) << "7" << int(QAccessible::TextRemoved);
-    QTest::newRow("undo: told as an update")
+    QTest::newRow("undo_told_as_an_update")
         << QKeySequence(QKeySequence::Undo) << "660.625" << int(QAccessible::TextUpdated);
 }
 
@@ -331,8 +333,8 @@ void AccessibilityTest::textChangesAreToldOnce() {
 // tells it, and a typed field has undo behind it).
 void AccessibilityTest::aTextSetAfterTypingIsToldOnce_data() {
     QTest::addColumn<bool>("typed");
-    QTest::newRow("after typing") << true;
-    QTest::newRow("without typing") << false;
+    QTest::newRow("after_typing") << true;
+    QTest::newRow("without_typing") << false;
 }
 void AccessibilityTest::aTextSetAfterTypingIsToldOnce() {
     QFETCH(bool, typed);
@@ -354,6 +356,47 @@ void AccessibilityTest::aTextSetAfterTypingIsToldOnce() {
     forgetEvents();
     QTest::keySequence(pay, QKeySequence::Undo);
     QCOMPARE(eventsOf(pay).count(QAccessible::TextUpdated), 1);
+}
+
+// A change after a text the program set is told once: the toolkit's own
+// update of the set text counts for that text alone. A press sets the pay
+// field's text, in a field typed in before or not (the toolkit tells a set
+// text after it signals it, and the field notes it otherwise after typing);
+// then the caret stands at the end, nothing selected.
+void AccessibilityTest::aChangeAfterASetTextIsToldOnce_data() {
+    QTest::addColumn<bool>("typedBefore");
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<int>("event");
+    QTest::newRow("typing") << false << QKeySequence(Qt::Key_9) << int(QAccessible::TextInserted);
+    QTest::newRow("backspace") << false << QKeySequence(Qt::Key_Backspace)
+                               << int(QAccessible::TextRemoved);
+    QTest::newRow("typing_in_a_typed_field")
+        << true << QKeySequence(Qt::Key_9) << int(QAccessible::TextInserted);
+    QTest::newRow("backspace_in_a_typed_field")
+        << true << QKeySequence(Qt::Key_Backspace) << int(QAccessible::TextRemoved);
+}
+void AccessibilityTest::aChangeAfterASetTextIsToldOnce() {
+    QFETCH(bool, typedBefore);
+    QFETCH(QKeySequence, keys);
+    QFETCH(int, event);
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    platform::Edit* pay = form->Edit1();
+    if (typedBefore) {
+        pay->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(pay, QStringLiteral("7"));
+    }
+    form->Button1()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form->Button1(), Qt::Key_Space);
+    pay->setFocus(Qt::MouseFocusReason);  // nothing selected
+    pay->end(false);
+    const QString set = pay->text();
+    forgetEvents();
+
+    QTest::keySequence(pay, keys);
+    QVERIFY(pay->text() != set);
+    const QList<QAccessible::Event> told = eventsOf(pay);
+    QCOMPARE(told.count(QAccessible::Event(event)), 1);
+    QCOMPARE(told.count(QAccessible::TextUpdated), 0);
 }
 
 // The window's description is read on the first visit; once the window has
@@ -393,27 +436,48 @@ void AccessibilityTest::startShowsNothingThatVanishes() {
 }
 
 // A field's events place the change and the caret in characters, as a screen
-// reader counts them: after "a🙂" (the emoji two UTF-16 units) a typed "b"
-// is inserted at 2 and the caret moves to 3.
+// reader counts them, the emoji one character of two UTF-16 units: in "a🙂b"
+// a "c" typed at the end is inserted at 3 with the caret after it at 4, and
+// BackSpace there removes the "b" at 2, the caret at 2; an emoji typed into
+// "ab" is inserted at 2, the caret at 3.
+void AccessibilityTest::eventPositionsCountCharacters_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("typed");  // nothing: BackSpace
+    QTest::addColumn<int>("change");
+    QTest::addColumn<int>("caret");
+    const QString emoji = QStringLiteral("\U0001F642");
+    QTest::newRow("typing_after_an_emoji") << "a" + emoji + "b"
+                                           << "c" << 3 << 4;
+    QTest::newRow("backspace_after_an_emoji") << "a" + emoji + "b"
+                                              << "" << 2 << 2;
+    QTest::newRow("typing_an_emoji") << "ab" << emoji << 2 << 3;
+}
 void AccessibilityTest::eventPositionsCountCharacters() {
+    QFETCH(QString, text);
+    QFETCH(QString, typed);
+    QFETCH(int, change);
+    QFETCH(int, caret);
     platform::Edit* name = form->Edit2();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     name->setFocus(Qt::TabFocusReason);
-    name->setText(QStringLiteral("a\U0001F642"));
+    name->setText(text);
     forgetEvents();
 
-    QTest::keyClick(name, Qt::Key_B);
-    QCOMPARE(name->text(), QStringLiteral("a\U0001F642b"));
+    const bool typing = !typed.isEmpty();
+    QTest::sendKeyEvent(QTest::Click, name, typing ? Qt::Key_unknown : Qt::Key_Backspace, typed,
+                        Qt::NoModifier);
+    const QAccessible::Event event = typing ? QAccessible::TextInserted : QAccessible::TextRemoved;
     const QList<QAccessibleEvent*> events = QTestAccessibility::events();
-    const auto told = std::find_if(events.cbegin(), events.cend(), [](const QAccessibleEvent* e) {
-        return e->type() == QAccessible::TextInserted;
-    });
+    const auto told = std::find_if(events.cbegin(), events.cend(),
+                                   [&](const QAccessibleEvent* e) { return e->type() == event; });
     QVERIFY(told != events.cend());
-    const auto* insert = static_cast<const QAccessibleTextInsertEvent*>(*told);
-    QCOMPARE(insert->changePosition(), 2);
-    QCOMPARE(insert->textInserted(), QStringLiteral("b"));
-    QAccessibleTextCursorEvent caret(name, 3);
-    QVERIFY(QTestAccessibility::containsEvent(&caret));
+    const int at = typing ? static_cast<const QAccessibleTextInsertEvent*>(*told)->changePosition()
+                          : static_cast<const QAccessibleTextRemoveEvent*>(*told)->changePosition();
+    QCOMPARE(at, change);
+    // The event's own caret, and the caret event that follows.
+    QCOMPARE(static_cast<const QAccessibleTextCursorEvent*>(*told)->cursorPosition(), caret);
+    QAccessibleTextCursorEvent moved(name, caret);
+    QVERIFY(QTestAccessibility::containsEvent(&moved));
 }
 
 QTEST_MAIN(AccessibilityTest)

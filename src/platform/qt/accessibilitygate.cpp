@@ -236,7 +236,8 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, ObjectReference& 
 
 namespace {
 
-// Component: every position in the coordinates asked for. The bridge turns
+// Component: every position in the coordinates asked for. The bridge
+// (AtSpiAdaptor's translateRectToWindowCoordinates, atspiadaptor.cpp) turns
 // window coordinates into wrong sizes (it subtracts the window's corner from
 // the size as well) and treats parent coordinates as the screen's.
 Answer component(const Call& call) {
@@ -266,7 +267,8 @@ Answer component(const Call& call) {
 }
 
 // The union of the boxes of the characters from start to end, one at a
-// time; the range held to the text.
+// time, as AtSpiAdaptor::getRangeExtents (atspiadaptor.cpp) finds it; the
+// range held to the text.
 QRect characterBoxes(QAccessibleTextInterface* text, int start, int end) {
     QRect box;
     for (int at = std::max(start, 0); at < std::min(end, text->characterCount()); ++at)

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <map>
 
 #include <QHash>
 #include <QLineEdit>
@@ -11,7 +10,6 @@
 #include <QTextLayout>
 #include <QValidator>
 
-#include "platform/qt/edit.h"
 #include "platform/qt/regional.h"
 #include "platform/qt/screenpixels.h"
 
@@ -19,121 +17,98 @@ namespace platform {
 
 namespace {
 
-// A range of characters, or (-1, -1) for none.
-struct Range {
-    int start;
-    int end;
-};
-
-constexpr Range kOutside{-1, -1};
+constexpr TextRange kOutside{-1, -1};
 
 }  // namespace
 
-// The field's display text in characters, with its units and its layout,
-// made for one text and kept while the field shows it.
-struct AccessibleEdit::Shown {
-    QString text;
-    // Where each character starts in the text's UTF-16 units, then the
-    // text's size: characters() + 1 entries.
-    QList<int> units;
-    // Where the units of each kind start, in characters; made when first asked.
-    mutable std::map<QAccessible::TextBoundaryType, QList<int>> starts;
-    // The text laid out as the field lays it out, for its font and direction,
-    // and the positions of the caret along the line, in layout coordinates,
-    // each computed once.
-    mutable std::unique_ptr<QTextLayout> layout;
-    mutable QTextLine line;
-    mutable QFont font;
-    mutable Qt::LayoutDirection direction = Qt::LeftToRight;
-    mutable QHash<int, qreal> xs;
-
-    explicit Shown(const QString& shown) : text(shown) {
-        units.reserve(text.size() + 1);
-        for (qsizetype at = 0; at < text.size(); ++at) {
-            units.push_back(int(at));
-            if (text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate())
-                ++at;
-        }
-        units.push_back(int(text.size()));
+TextOffsets::TextOffsets(const QString& text) : text_(text) {
+    units_.reserve(text_.size() + 1);
+    for (qsizetype at = 0; at < text_.size(); ++at) {
+        units_.push_back(int(at));
+        if (text_[at].isHighSurrogate() && at + 1 < text_.size() && text_[at + 1].isLowSurrogate())
+            ++at;
     }
+    units_.push_back(int(text_.size()));
+}
 
-    int characters() const { return int(units.size()) - 1; }
+int TextOffsets::characterAt(int unit) const {
+    if (unit >= text_.size()) return characters() + unit - int(text_.size());
+    return int(std::upper_bound(units_.begin(), units_.end(), unit) - units_.begin()) - 1;
+}
 
-    // The character that holds the UTF-16 unit (the count at the end). While
-    // the field changes its text, its caret may already stand past the text
-    // it shows: each unit there counts as one character, so that the caret
-    // reads as the toolkit reports it.
-    int characterAt(int unit) const {
-        if (unit >= text.size()) return characters() + unit - int(text.size());
-        return int(std::upper_bound(units.begin(), units.end(), unit) - units.begin()) - 1;
+QString TextOffsets::mid(TextRange r) const {
+    return text_.mid(units_[r.start], units_[r.end] - units_[r.start]);
+}
+
+// 0 always starts a unit, since whatever precedes the first word or sentence
+// is a unit of its own.
+const QList<int>& TextOffsets::unitStarts(QAccessible::TextBoundaryType type) const {
+    const auto known = starts_.find(type);
+    if (known != starts_.end()) return known->second;
+    QList<int>& found = starts_[type];
+    QTextBoundaryFinder::BoundaryType finderType{};
+    bool everyBoundary = false;
+    switch (type) {
+        case QAccessible::CharBoundary:
+            finderType = QTextBoundaryFinder::Grapheme;
+            everyBoundary = true;
+            break;
+        case QAccessible::WordBoundary: finderType = QTextBoundaryFinder::Word; break;
+        case QAccessible::SentenceBoundary: finderType = QTextBoundaryFinder::Sentence; break;
+        case QAccessible::LineBoundary:
+        case QAccessible::ParagraphBoundary:
+        case QAccessible::NoBoundary: found = {0}; return found;  // one line: a single unit
+        default: return found;
     }
-
-    QString mid(Range r) const { return text.mid(units[r.start], units[r.end] - units[r.start]); }
-
-    // Where the units of one kind start, in increasing order; 0 always,
-    // since whatever precedes the first word or sentence is a unit of its
-    // own. Empty for a kind the field does not know.
-    const QList<int>& unitStarts(QAccessible::TextBoundaryType type) const {
-        const auto known = starts.find(type);
-        if (known != starts.end()) return known->second;
-        QList<int>& found = starts[type];
-        QTextBoundaryFinder::BoundaryType finderType{};
-        bool everyBoundary = false;
-        switch (type) {
-            case QAccessible::CharBoundary:
-                finderType = QTextBoundaryFinder::Grapheme;
-                everyBoundary = true;
-                break;
-            case QAccessible::WordBoundary: finderType = QTextBoundaryFinder::Word; break;
-            case QAccessible::SentenceBoundary: finderType = QTextBoundaryFinder::Sentence; break;
-            case QAccessible::LineBoundary:
-            case QAccessible::ParagraphBoundary:
-            case QAccessible::NoBoundary: found = {0}; return found;  // one line: a single unit
-            default: return found;
-        }
-        found = {0};
-        QTextBoundaryFinder finder(finderType, text);
-        // Each step moves strictly forward and gives -1 past the end.
-        for (qsizetype at = finder.toNextBoundary(); at > 0 && at < text.size();
-             at = finder.toNextBoundary()) {
-            if (everyBoundary ||
-                finder.boundaryReasons().testFlag(QTextBoundaryFinder::StartOfItem))
-                found.push_back(characterAt(int(at)));
-        }
-        return found;
+    found = {0};
+    QTextBoundaryFinder finder(finderType, text_);
+    // Each step moves strictly forward and gives -1 past the end.
+    for (qsizetype at = finder.toNextBoundary(); at > 0 && at < text_.size();
+         at = finder.toNextBoundary()) {
+        if (everyBoundary || finder.boundaryReasons().testFlag(QTextBoundaryFinder::StartOfItem))
+            found.push_back(characterAt(int(at)));
     }
+    return found;
+}
 
-    Range unitAt(QAccessible::TextBoundaryType type, int offset) const {
-        const int length = characters();
-        const QList<int>& begins = unitStarts(type);
-        if (begins.isEmpty() || offset < 0 || offset > length) return kOutside;
-        if (length == 0) return {0, 0};
-        if (type == QAccessible::CharBoundary && offset == length) return {length, length};
-        const auto next = std::upper_bound(begins.begin(), begins.end(), offset);
-        return {*std::prev(next), next == begins.end() ? length : *next};
-    }
+TextRange TextOffsets::unitAt(QAccessible::TextBoundaryType type, int offset) const {
+    const int length = characters();
+    const QList<int>& begins = unitStarts(type);
+    if (begins.isEmpty() || offset < 0 || offset > length) return kOutside;
+    if (length == 0) return {0, 0};
+    if (type == QAccessible::CharBoundary && offset == length) return {length, length};
+    const auto next = std::upper_bound(begins.begin(), begins.end(), offset);
+    return {*std::prev(next), next == begins.end() ? length : *next};
+}
 
-    Range unitBefore(QAccessible::TextBoundaryType type, int offset) const {
-        const Range at = unitAt(type, offset);
-        if (at.start <= 0) return at.start < 0 ? kOutside : Range{0, 0};
-        return unitAt(type, at.start - 1);
-    }
+TextRange TextOffsets::unitBefore(QAccessible::TextBoundaryType type, int offset) const {
+    const TextRange at = unitAt(type, offset);
+    if (at.start <= 0) return at.start < 0 ? kOutside : TextRange{0, 0};
+    return unitAt(type, at.start - 1);
+}
 
-    Range unitAfter(QAccessible::TextBoundaryType type, int offset) const {
-        const Range at = unitAt(type, offset);
-        const int length = characters();
-        if (at.start < 0) return kOutside;
-        if (at.end == length) return {length, length};
-        return unitAt(type, at.end);
-    }
+TextRange TextOffsets::unitAfter(QAccessible::TextBoundaryType type, int offset) const {
+    const TextRange at = unitAt(type, offset);
+    const int length = characters();
+    if (at.start < 0) return kOutside;
+    if (at.end == length) return {length, length};
+    return unitAt(type, at.end);
+}
+
+// The shown text's offsets, and its line laid out as the field lays it out,
+// for its font and direction, with the positions of the caret along the line
+// (in layout coordinates) each computed once; made for one text and kept
+// while the field shows it.
+struct AccessibleEdit::Shown : TextOffsets {
+    using TextOffsets::TextOffsets;
 
     // The line as the field lays it out now.
-    const QTextLine& laidOut(const QLineEdit* edit) const {
+    const QTextLine& laidOut(const QLineEdit* edit) {
         if (!layout || font != edit->font() || direction != edit->layoutDirection()) {
             font = edit->font();
             direction = edit->layoutDirection();
             xs.clear();
-            layout = std::make_unique<QTextLayout>(text, font);
+            layout = std::make_unique<QTextLayout>(text(), font);
             QTextOption option = layout->textOption();
             option.setTextDirection(direction);
             option.setFlags(QTextOption::IncludeTrailingSpaces);
@@ -146,15 +121,22 @@ struct AccessibleEdit::Shown {
     }
 
     // The caret's position along the line before the UTF-16 unit.
-    qreal x(int unit) const {
+    qreal x(int unit) {
         const auto known = xs.constFind(unit);
         return known != xs.cend() ? *known : *xs.insert(unit, line.cursorToX(unit));
     }
+
+  private:
+    std::unique_ptr<QTextLayout> layout;
+    QTextLine line;
+    QFont font;
+    Qt::LayoutDirection direction = Qt::LeftToRight;
+    QHash<int, qreal> xs;
 };
 
 namespace {
 
-QString answer(const AccessibleEdit::Shown& shown, Range range, int* startOffset, int* endOffset) {
+QString answer(const TextOffsets& shown, TextRange range, int* startOffset, int* endOffset) {
     *startOffset = range.start;
     *endOffset = range.end;
     return range.start < 0 ? QString() : shown.mid(range);
@@ -166,7 +148,7 @@ QString answer(const AccessibleEdit::Shown& shown, Range range, int* startOffset
 // included. Coordinates are the field's own.
 class ShownLine {
   public:
-    ShownLine(const QLineEdit* edit, const AccessibleEdit::Shown& shown)
+    ShownLine(const QLineEdit* edit, AccessibleEdit::Shown& shown)
         : shown_(shown), line_(shown.laidOut(edit)) {
         const QRectF caret = edit->inputMethodQuery(Qt::ImCursorRectangle).toRectF();
         originX_ = caret.center().x() - shown.x(edit->cursorPosition());
@@ -187,11 +169,11 @@ class ShownLine {
         const qreal left = originX_ + line_.naturalTextRect().left();
         if (x < left || x >= left + line_.naturalTextWidth()) return -1;
         const int at = line_.xToCursor(x - originX_, QTextLine::CursorOnCharacter);
-        return at < shown_.text.size() ? at : -1;
+        return at < shown_.text().size() ? at : -1;
     }
 
   private:
-    const AccessibleEdit::Shown& shown_;
+    AccessibleEdit::Shown& shown_;
     const QTextLine& line_;
     qreal originX_ = 0;
     qreal top_ = 0;
@@ -199,7 +181,7 @@ class ShownLine {
 
 // The offset a caller means, in the toolkit's terms: -1 is the length, -2
 // the caret; any other offset is itself.
-int meant(int offset, const AccessibleEdit::Shown& shown, const QLineEdit* edit) {
+int meant(int offset, const TextOffsets& shown, const QLineEdit* edit) {
     if (offset == -1) return shown.characters();
     if (offset == -2) return shown.characterAt(edit->cursorPosition());
     return offset;
@@ -207,6 +189,8 @@ int meant(int offset, const AccessibleEdit::Shown& shown, const QLineEdit* edit)
 
 }  // namespace
 
+// The controlling signals, text(), setText() and state() as
+// QAccessibleLineEdit (simplewidgets.cpp) gives them; compare after an upgrade.
 AccessibleEdit::AccessibleEdit(QLineEdit* edit)
     : ScreenAccessible(edit, QAccessible::EditableText) {
     addControllingSignal(QStringLiteral("textChanged(QString)"));
@@ -215,11 +199,11 @@ AccessibleEdit::AccessibleEdit(QLineEdit* edit)
 
 QLineEdit* AccessibleEdit::edit() const { return static_cast<QLineEdit*>(widget()); }
 
-const AccessibleEdit::Shown& AccessibleEdit::shown() const {
+AccessibleEdit::Shown& AccessibleEdit::shown() const {
     const QString text = edit()->displayText();
     // The field hands out its own copy of the text: the same buffer while
     // the text is unchanged.
-    if (!shown_ || (shown_->text.constData() != text.constData() && shown_->text != text))
+    if (!shown_ || (shown_->text().constData() != text.constData() && shown_->text() != text))
         shown_ = std::make_shared<Shown>(text);
     return *shown_;
 }
@@ -298,7 +282,7 @@ QString AccessibleEdit::attributes(int offset, int* startOffset, int* endOffset)
     const Shown& s = shown();
     const int at = meant(offset, s, edit());
     const int length = s.characters();
-    const Range run = at < 0 || at > length ? kOutside : Range{0, length};
+    const TextRange run = at < 0 || at > length ? kOutside : TextRange{0, length};
     *startOffset = run.start;
     *endOffset = run.end;
     return {};
@@ -310,7 +294,7 @@ void AccessibleEdit::setCursorPosition(int position) {
     const Shown& s = shown();
     const int at = meant(position, s, edit());
     if (at < 0 || at > s.characters()) return;
-    edit()->setCursorPosition(s.units[at]);
+    edit()->setCursorPosition(s.unitOf(at));
 }
 
 int AccessibleEdit::selectionCount() const { return edit()->hasSelectedText() ? 1 : 0; }
@@ -336,45 +320,45 @@ void AccessibleEdit::setSelection(int selectionIndex, int startOffset, int endOf
     const int length = s.characters();
     if (selectionIndex != 0 || start < 0 || end < 0 || start > length || end > length) return;
     // The caret ends at endOffset.
-    edit()->setSelection(s.units[start], s.units[end] - s.units[start]);
+    edit()->setSelection(s.unitOf(start), s.unitOf(end) - s.unitOf(start));
 }
 
 QRect AccessibleEdit::characterRect(int offset) const {
-    const Shown& s = shown();
+    Shown& s = shown();
     const int at = meant(offset, s, edit());
     if (at < 0 || at > s.characters()) return {};
     const ShownLine line(edit(), s);
     if (at == s.characters()) {
         // After the last character: a box of no width where the caret stands
         // there, so that a magnifier following the caret sees where it is.
-        QRect caret = line.box(s.units[at], s.units[at]);
+        QRect caret = line.box(s.unitOf(at), s.unitOf(at));
         caret = screenRect(edit(), caret.adjusted(0, 0, 1, 0));
         caret.setWidth(0);
         return caret;
     }
-    const Range cluster = s.unitAt(QAccessible::CharBoundary, at);
-    return screenRect(edit(), line.box(s.units[cluster.start], s.units[cluster.end]));
+    const TextRange cluster = s.unitAt(QAccessible::CharBoundary, at);
+    return screenRect(edit(), line.box(s.unitOf(cluster.start), s.unitOf(cluster.end)));
 }
 
 QRect AccessibleEdit::rangeRect(int startOffset, int endOffset) const {
-    const Shown& s = shown();
+    Shown& s = shown();
     const int start = std::max(meant(startOffset, s, edit()), 0);
     const int end = std::min(meant(endOffset, s, edit()), s.characters());
     if (start >= end) return {};
     const ShownLine line(edit(), s);
-    const Range first = s.unitAt(QAccessible::CharBoundary, start);
+    const TextRange first = s.unitAt(QAccessible::CharBoundary, start);
     QRect box;
     // Each cluster's box, as the characters may run in either direction.
-    for (Range cluster = first; cluster.start < end && cluster.start != cluster.end;
+    for (TextRange cluster = first; cluster.start < end && cluster.start != cluster.end;
          cluster = s.unitAfter(QAccessible::CharBoundary, cluster.start))
-        box |= line.box(s.units[cluster.start], s.units[cluster.end]);
+        box |= line.box(s.unitOf(cluster.start), s.unitOf(cluster.end));
     return screenRect(edit(), box);
 }
 
 int AccessibleEdit::offsetAtPoint(const QPoint& point) const {
     const QPoint local = widgetPointAt(edit(), point);
     if (!edit()->rect().contains(local)) return -1;
-    const Shown& s = shown();
+    Shown& s = shown();
     const int unit = ShownLine(edit(), s).unitAt(local.x());
     return unit < 0 ? -1 : s.characterAt(unit);
 }
@@ -384,9 +368,9 @@ void AccessibleEdit::scrollToSubstring(int startIndex, int endIndex) {
     const int start = meant(startIndex, s, edit());
     const int end = meant(endIndex, s, edit());
     if (start < 0 || start > end || end > s.characters()) return;
-    const int startUnit = s.units[start];
+    const int startUnit = s.unitOf(start);
     // The field scrolls to keep its caret in view.
-    edit()->setCursorPosition(s.units[end]);
+    edit()->setCursorPosition(s.unitOf(end));
     edit()->setCursorPosition(startUnit);
 }
 
@@ -403,8 +387,8 @@ void AccessibleEdit::replaceText(int startOffset, int endOffset, const QString& 
     const int start = meant(startOffset, s, edit());
     const int end = meant(endOffset, s, edit());
     if (edit()->isReadOnly() || start < 0 || start > end || end > s.characters()) return;
-    const int startUnit = s.units[start];
-    const int endUnit = s.units[end];
+    const int startUnit = s.unitOf(start);
+    const int endUnit = s.unitOf(end);
     if (startUnit == endUnit) {
         edit()->deselect();
         edit()->setCursorPosition(startUnit);

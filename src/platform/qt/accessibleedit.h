@@ -27,7 +27,7 @@
 // wherever an offset is given.
 //
 // Every answer costs at most a walk over the text, and an offset outside it
-// is answered at once. The text's characters, its units and its layout are
+// is answered at once. The text's offsets (TextOffsets) and its layout are
 // kept between calls until the field's text or font changes, so that asking
 // for each character's box in turn, as the toolkit's AT-SPI bridge does for a
 // range, costs no more than laying the text out once.
@@ -37,6 +37,7 @@
 // accessible object of the window (screenaccessible.h).
 #pragma once
 
+#include <map>
 #include <memory>
 
 #include "platform/qt/screenaccessible.h"
@@ -44,6 +45,46 @@
 class QLineEdit;
 
 namespace platform {
+
+// A range of characters, or (-1, -1) for none.
+struct TextRange {
+    int start;
+    int end;
+    bool operator==(const TextRange&) const = default;
+};
+
+// A text's characters and text units, functions of the text alone: where each
+// character (code point) starts in the text's UTF-16 units, and the unit of
+// each kind at, before and after an offset in characters, by the rules above
+// (-1 and -2 are offsets outside the text here).
+class TextOffsets {
+  public:
+    explicit TextOffsets(const QString& text);
+
+    const QString& text() const { return text_; }
+    int characters() const { return int(units_.size()) - 1; }
+    // Where the character starts in UTF-16 units (the text's size for the
+    // end), for a character from 0 to characters().
+    int unitOf(int character) const { return units_[character]; }
+    // The character that holds the UTF-16 unit. A unit past the text counts
+    // as one character each: while the field changes its text, its caret and
+    // its events may already stand past the text it shows.
+    int characterAt(int unit) const;
+    QString mid(TextRange range) const;
+
+    TextRange unitAt(QAccessible::TextBoundaryType type, int offset) const;
+    TextRange unitBefore(QAccessible::TextBoundaryType type, int offset) const;
+    TextRange unitAfter(QAccessible::TextBoundaryType type, int offset) const;
+
+  private:
+    // Where the units of one kind start, in characters, in increasing order;
+    // empty for a kind the field does not know. Found when first asked.
+    const QList<int>& unitStarts(QAccessible::TextBoundaryType type) const;
+
+    QString text_;
+    QList<int> units_;  // where each character starts, then the text's size
+    mutable std::map<QAccessible::TextBoundaryType, QList<int>> starts_;
+};
 
 class AccessibleEdit : public ScreenAccessible,
                        public QAccessibleTextInterface,
@@ -101,12 +142,12 @@ class AccessibleEdit : public ScreenAccessible,
     // the text. One layout for the whole range.
     QRect rangeRect(int startOffset, int endOffset) const;
 
-    struct Shown;  // the text's characters, units and layout, kept between calls
+    struct Shown;  // the shown text's offsets and its laid-out line, kept between calls
 
   private:
     QLineEdit* edit() const;
     // The shown text, brought up to date with the field.
-    const Shown& shown() const;
+    Shown& shown() const;
 
     mutable std::shared_ptr<Shown> shown_;
 };

@@ -1,14 +1,16 @@
 #include "platform/qt/accessibleevents.h"
 
 #include <algorithm>
+#include <memory>
 
 #include <QAccessible>
-#include <QEvent>
 #include <QLineEdit>
 #include <QObject>
 #include <QTimer>
 #include <QVariant>
 #include <QWidget>
+
+#include "platform/qt/accessibleedit.h"
 
 namespace platform {
 
@@ -53,60 +55,81 @@ void release(QWidget* field) {
     tell(&caret);
 }
 
-// The field's event told with its positions in characters (code points), as
-// a screen reader counts, in place of the toolkit's UTF-16 units: only where
-// the shown text holds a character of two units, since the units before a
-// position are unchanged by the change the event tells. Whether it was told.
+// The field's event in characters (code points), as a screen reader counts,
+// in place of the toolkit's UTF-16 units: the same kind of event, for the
+// same change, with its positions converted; nothing for an event without
+// positions. The toolkit tells an insertion before the text holds it, its
+// caret after the inserted text: a caret within the inserted text is counted
+// in that text. The units before a change's position are the same before and
+// after the change.
+std::unique_ptr<QAccessibleTextCursorEvent> inCharacters(QWidget* field, QAccessibleEvent* event,
+                                                         const TextOffsets& shown) {
+    const auto chars = [&](int units) { return units <= 0 ? units : shown.characterAt(units); };
+    std::unique_ptr<QAccessibleTextCursorEvent> told;
+    int changed = 0;   // where the change is, in units
+    QString inserted;  // what it inserts
+    switch (event->type()) {
+        case QAccessible::TextInserted: {
+            auto* e = static_cast<QAccessibleTextInsertEvent*>(event);
+            changed = e->changePosition();
+            inserted = e->textInserted();
+            told = std::make_unique<QAccessibleTextInsertEvent>(field, chars(changed), inserted);
+            break;
+        }
+        case QAccessible::TextRemoved: {
+            auto* e = static_cast<QAccessibleTextRemoveEvent*>(event);
+            told = std::make_unique<QAccessibleTextRemoveEvent>(field, chars(e->changePosition()),
+                                                                e->textRemoved());
+            break;
+        }
+        case QAccessible::TextUpdated: {
+            auto* e = static_cast<QAccessibleTextUpdateEvent*>(event);
+            changed = e->changePosition();
+            inserted = e->textInserted();
+            told = std::make_unique<QAccessibleTextUpdateEvent>(field, chars(changed),
+                                                                e->textRemoved(), inserted);
+            break;
+        }
+        case QAccessible::TextSelectionChanged: {
+            auto* e = static_cast<QAccessibleTextSelectionEvent*>(event);
+            told = std::make_unique<QAccessibleTextSelectionEvent>(
+                field, chars(e->selectionStart()), chars(e->selectionEnd()));
+            break;
+        }
+        case QAccessible::TextCaretMoved:
+            told = std::make_unique<QAccessibleTextCursorEvent>(field, 0);
+            break;
+        default: return nullptr;
+    }
+    const int caret = static_cast<QAccessibleTextCursorEvent*>(event)->cursorPosition();
+    const int intoInserted = caret - changed;
+    told->setCursorPosition(
+        !inserted.isEmpty() && intoInserted >= 0 && intoInserted <= inserted.size()
+            ? chars(changed) + TextOffsets(inserted.left(intoInserted)).characters()
+            : chars(caret));
+    return told;
+}
+
+// The field's event told in characters, only where the shown text or the
+// text the event inserts holds a character of two units. Whether it was told.
 bool toldInCharacters(QWidget* field, QAccessibleEvent* event) {
     const auto* edit = qobject_cast<const QLineEdit*>(field);
     if (!edit) return false;
     const QString shown = edit->displayText();
+    QString inserted;
+    if (event->type() == QAccessible::TextInserted)
+        inserted = static_cast<QAccessibleTextInsertEvent*>(event)->textInserted();
+    else if (event->type() == QAccessible::TextUpdated)
+        inserted = static_cast<QAccessibleTextUpdateEvent*>(event)->textInserted();
     const auto lowSurrogate = [](QChar c) { return c.isLowSurrogate(); };
-    if (std::none_of(shown.begin(), shown.end(), lowSurrogate)) return false;
-    const auto chars = [&](int units) {
-        if (units <= 0) return units;
-        const QStringView before = QStringView(shown).left(units);
-        return int(before.size() - std::count_if(before.begin(), before.end(), lowSurrogate));
-    };
-    switch (event->type()) {
-        case QAccessible::TextInserted: {
-            auto* e = static_cast<QAccessibleTextInsertEvent*>(event);
-            QAccessibleTextInsertEvent told(field, chars(e->changePosition()), e->textInserted());
-            told.setCursorPosition(chars(e->cursorPosition()));
-            tell(&told);
-            return true;
-        }
-        case QAccessible::TextRemoved: {
-            auto* e = static_cast<QAccessibleTextRemoveEvent*>(event);
-            QAccessibleTextRemoveEvent told(field, chars(e->changePosition()), e->textRemoved());
-            told.setCursorPosition(chars(e->cursorPosition()));
-            tell(&told);
-            return true;
-        }
-        case QAccessible::TextUpdated: {
-            auto* e = static_cast<QAccessibleTextUpdateEvent*>(event);
-            QAccessibleTextUpdateEvent told(field, chars(e->changePosition()), e->textRemoved(),
-                                            e->textInserted());
-            told.setCursorPosition(chars(e->cursorPosition()));
-            tell(&told);
-            return true;
-        }
-        case QAccessible::TextSelectionChanged: {
-            auto* e = static_cast<QAccessibleTextSelectionEvent*>(event);
-            QAccessibleTextSelectionEvent told(field, chars(e->selectionStart()),
-                                               chars(e->selectionEnd()));
-            told.setCursorPosition(chars(e->cursorPosition()));
-            tell(&told);
-            return true;
-        }
-        case QAccessible::TextCaretMoved: {
-            QAccessibleTextCursorEvent told(
-                field, chars(static_cast<QAccessibleTextCursorEvent*>(event)->cursorPosition()));
-            tell(&told);
-            return true;
-        }
-        default: return false;
-    }
+    if (std::none_of(shown.begin(), shown.end(), lowSurrogate) &&
+        std::none_of(inserted.begin(), inserted.end(), lowSurrogate))
+        return false;
+    const std::unique_ptr<QAccessibleTextCursorEvent> told =
+        inCharacters(field, event, TextOffsets(shown));
+    if (!told) return false;
+    tell(told.get());
+    return true;
 }
 
 void relay(QAccessibleEvent* event) {
@@ -153,26 +176,6 @@ void holdUntilFocusTold(QWidget* field) {
     QTimer::singleShot(0, field, [field] {
         if (field->property(kHeld).isValid()) release(field);
     });
-}
-
-namespace {
-class DescribedOnce : public QObject {
-  public:
-    using QObject::QObject;
-
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::WindowDeactivate) {
-            watched->removeEventFilter(this);
-            static_cast<QWidget*>(watched)->setAccessibleDescription(QString());
-            deleteLater();
-        }
-        return false;
-    }
-};
-}  // namespace
-
-void describeOnFirstActivation(QWidget* window) {
-    window->installEventFilter(new DescribedOnce(window));
 }
 
 HeldSelection::HeldSelection(QWidget* field) : field_(field) {

@@ -21,6 +21,10 @@
 // other event passes as it comes.
 #pragma once
 
+// describeOnFirstActivation moved to the window's accessible objects; this
+// include keeps its callers building until they include that header.
+#include "platform/qt/screenaccessible.h"
+
 class QObject;
 class QWidget;
 
@@ -33,12 +37,6 @@ void relayFieldEvents(QWidget* field);
 // until its focus event has been told (or, should none come, until control
 // returns to the event loop).
 void holdUntilFocusTold(QWidget* field);
-
-// A reader reads a window's description whenever the window is activated,
-// also after each message box it showed. The window keeps its description
-// until it is first deactivated: read on the first visit, not on every
-// return.
-void describeOnFirstActivation(QWidget* window);
 
 // While one lives (around an undo or a redo), the field's selection and caret
 // events are held; they are told, as the field then is, when it ends.

@@ -29,18 +29,7 @@ bool inProgramWindow(const QWidget* widget) {
            window->metaObject() == &QMessageBox::staticMetaObject;
 }
 
-}  // namespace
-
-void installAccessibility() {
-    QAccessible::installFactory(accessibleFor);  // the same factory twice is installed once
-    guardAccessibilityBus();
-}
-
-void installWindowAccessibility(QWidget* window) {
-    window->setProperty(kWindowProperty, true);
-    installAccessibility();
-}
-
+// The factory itself.
 QAccessibleInterface* accessibleFor(const QString& className, QObject* object) {
     if (auto* edit = qobject_cast<Edit*>(object))
         return className == QLatin1String(Edit::staticMetaObject.className())
@@ -68,6 +57,18 @@ QAccessibleInterface* accessibleFor(const QString& className, QObject* object) {
         return new ScreenAccessible(widget, QAccessible::Grouping);
     if (className == QLatin1String("QWidget")) return new ScreenAccessible(widget);
     return nullptr;
+}
+
+}  // namespace
+
+void installAccessibility() {
+    QAccessible::installFactory(accessibleFor);  // the same factory twice is installed once
+    guardAccessibilityBus();
+}
+
+void installWindowAccessibility(QWidget* window) {
+    window->setProperty(kWindowProperty, true);
+    installAccessibility();
 }
 
 }  // namespace platform

@@ -17,23 +17,19 @@
 // (accessibilitygate.h).
 #pragma once
 
-class QAccessibleInterface;
-class QObject;
-class QString;
 class QWidget;
 
 namespace platform {
 
 // Installs the factory and the guards, once; calling it again changes
-// nothing. Call it before anything asks for an accessible interface.
+// nothing. The program's application installs them at start, as QApplication
+// installs the toolkit's factory; a test on a plain QApplication calls it
+// before anything asks for an accessible interface.
 void installAccessibility();
 
 // Makes the window and its controls accessible through the program's
 // interfaces (and installs them). Call it before anything asks for the
 // window's accessible interface (first in the window's constructor).
 void installWindowAccessibility(QWidget* window);
-
-// The factory itself.
-QAccessibleInterface* accessibleFor(const QString& className, QObject* object);
 
 }  // namespace platform

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/qt/accessibilitygate.h"
+#include "platform/qt/accessiblefactory.h"
 #include "platform/qt/commandline.h"
 #include "platform/qt/desktopcolours.h"
 #include "platform/qt/regional.h"
@@ -165,6 +166,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, startArgum
     started();
     if (!start().answerOnly)
         followAccessibilityBusAddress();  // before anything asks for the bridge
+    if (!start().answerOnly) installAccessibility();
     setDesktopFileName(QStringLiteral("veltrano"));
     setWindowIcon(programIcon());
     decimalSeparator();  // the regional settings are read once, at start

@@ -6,7 +6,6 @@
 #include <QKeySequence>
 
 #include "platform/qt/accessibleevents.h"
-#include "platform/qt/accessiblefactory.h"
 
 namespace platform {
 
@@ -15,7 +14,6 @@ Edit::Edit(QWidget* parent) : QLineEdit(parent) { init(); }
 Edit::Edit(const QString& text, QWidget* parent) : QLineEdit(text, parent) { init(); }
 
 void Edit::init() {
-    installAccessibility();  // before anything asks for the edit's interface
     relayFieldEvents(this);
     toldText_ = text();
     connect(this, &QLineEdit::textChanged, this, &Edit::tellTextChange);

@@ -35,9 +35,6 @@ class HeldKeys : public QObject {
     // handler opened) is not counted.
     template <class Deliver> bool deliver(QObject* receiver, QEvent* event, Deliver&& deliverIt);
 
-    // Whether the bridge may still hold a key.
-    bool pending() const;
-
     // While accessibility is active, runs the event loop until the bridge
     // has given back every key it holds, at most kGiveBackMs after it took
     // the last one. A key the screen reader consumes never comes back.
@@ -51,6 +48,8 @@ class HeldKeys : public QObject {
 
   private:
     static bool isKey(const QEvent* event);
+    // Whether the bridge may still hold a key.
+    bool pending() const;
     void noteHeld();
     void noteGivenBack();
 

@@ -1,11 +1,11 @@
 #include "platform/qt/screenaccessible.h"
 
 #include <QAbstractScrollArea>
+#include <QEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QTextDocument>
 
@@ -30,7 +30,26 @@ QString withoutMnemonic(const QString& caption) {
     return plain;
 }
 
+// Takes the window's description away as the window is first deactivated.
+class DescribedOnce : public QObject {
+  public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::WindowDeactivate) {
+            watched->removeEventFilter(this);
+            static_cast<QWidget*>(watched)->setAccessibleDescription(QString());
+            deleteLater();
+        }
+        return false;
+    }
+};
+
 }  // namespace
+
+void describeOnFirstActivation(QWidget* window) {
+    window->installEventFilter(new DescribedOnce(window));
+}
 
 ScreenAccessible::ScreenAccessible(QWidget* widget, QAccessible::Role role)
     : QAccessibleWidget(widget, role) {}
@@ -58,6 +77,8 @@ QAccessibleInterface* ScreenAccessible::childAt(int x, int y) const {
 AccessibleScrollArea::AccessibleScrollArea(QAbstractScrollArea* area)
     : ScreenAccessible(area, QAccessible::Client) {}
 
+// As QAccessibleAbstractScrollArea::accessibleChildren (complexwidgets.cpp);
+// compare after an upgrade.
 QWidgetList AccessibleScrollArea::children() const {
     const auto* area = static_cast<const QAbstractScrollArea*>(widget());
     QWidgetList list;
@@ -83,6 +104,8 @@ int AccessibleScrollArea::indexOfChild(const QAccessibleInterface* child) const 
     return int(children().indexOf(qobject_cast<QWidget*>(child->object())));
 }
 
+// Value, its range and its controlling signal as QAccessibleScrollBar
+// (rangecontrols.cpp) gives them; compare after an upgrade.
 AccessibleScrollBar::AccessibleScrollBar(QScrollBar* bar)
     : ScreenAccessible(bar, QAccessible::ScrollBar) {
     addControllingSignal(QStringLiteral("valueChanged(int)"));

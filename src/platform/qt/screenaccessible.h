@@ -18,6 +18,12 @@ class QScrollBar;
 
 namespace platform {
 
+// A reader reads a window's description whenever the window is activated,
+// also after each message box it showed. The window keeps its description
+// until it is first deactivated: read on the first visit, not on every
+// return.
+void describeOnFirstActivation(QWidget* window);
+
 // A widget as QAccessibleWidget presents it, with its extents and its hit
 // test in screen pixels.
 class ScreenAccessible : public QAccessibleWidget {

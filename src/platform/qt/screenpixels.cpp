@@ -22,8 +22,8 @@ QPointF windowCorner(const QWidget* window, ScreenScale scale) {
 }
 
 bool onWayland() { return QGuiApplication::platformName().startsWith(u"wayland"); }
-}  // namespace
 
+// The scaling of the screen the widget is shown on.
 ScreenScale screenScaleOf(const QWidget* widget) {
     const QScreen* screen = widget->screen();
     if (!screen) return {};
@@ -34,16 +34,11 @@ ScreenScale screenScaleOf(const QWidget* widget) {
     if (onWayland()) return {screen->geometry().topLeft(), 1};
     return {screen->geometry().topLeft(), widget->window()->devicePixelRatioF()};
 }
+}  // namespace
 
 QPoint toScreenPixels(QPointF global, ScreenScale scale) {
     const QPointF o(scale.origin);
     const QPointF p = o + (global - o) * scale.ratio;
-    return {rounded(p.x()), rounded(p.y())};
-}
-
-QPoint fromScreenPixels(QPoint pixel, ScreenScale scale) {
-    const QPointF o(scale.origin);
-    const QPointF p = o + (QPointF(pixel) - o) / scale.ratio;
     return {rounded(p.x()), rounded(p.y())};
 }
 

@@ -24,14 +24,10 @@ struct ScreenScale {
     qreal ratio = 1;
 };
 
-// The scaling of the screen the widget is shown on (ratio 1 without one, and
-// on Wayland, whose compositors count in Qt's own logical pixels).
-ScreenScale screenScaleOf(const QWidget* widget);
-
-// A point of Qt's global coordinates in the screen's pixels, rounded, and a
-// pixel back in Qt's global coordinates (rounded to the nearest point).
+// A point of Qt's global coordinates in the screen's pixels, rounded. The
+// scale of the screen a widget is shown on has ratio 1 without a screen, and
+// on Wayland, whose compositors count in Qt's own logical pixels.
 QPoint toScreenPixels(QPointF global, ScreenScale scale);
-QPoint fromScreenPixels(QPoint pixel, ScreenScale scale);
 
 // The rectangle `local` of the widget (in its own coordinates) in the
 // screen's pixels, its edges rounded so that neighbouring rectangles tile.

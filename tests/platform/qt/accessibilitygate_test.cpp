@@ -27,8 +27,9 @@ constexpr uint kScreen = 0, kWindow = 1, kParent = 2;
 const QString kService = QStringLiteral(":1.42");
 
 // The window's client area at (201, 119): the name field at (75, 15) in the
-// client, as the program lays it out at 96 dpi; the button in a row of its
-// own, so that its parent's corner is not the window's; an icon.
+// client, as the program lays it out at 96 dpi; a second field and the button
+// each in a row of its own, so that their parent's corner is not the
+// window's; an icon.
 struct Form {
     Form() {
         platform::installWindowAccessibility(&window);
@@ -41,6 +42,10 @@ struct Form {
         area->setWidgetResizable(true);
         field = new platform::Edit(QStringLiteral("Pelvo"), client);
         field->setGeometry(75, 15, 226, 23);
+        auto* fieldRow = new QWidget(client);
+        fieldRow->setGeometry(8, 46, 320, 30);
+        nested = new platform::Edit(QStringLiteral("Rusna"), fieldRow);
+        nested->setGeometry(10, 4, 200, 23);
         auto* row = new QWidget(client);
         row->setGeometry(100, 80, 200, 50);
         button = new QPushButton(QStringLiteral("Löschen"), row);
@@ -52,13 +57,16 @@ struct Form {
         icon->setGeometry(8, 80, 32, 32);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        field->deselect();
-        field->end(false);
+        for (platform::Edit* f : {field, nested}) {
+            f->deselect();
+            f->end(false);
+        }
     }
 
     QWidget window;
     QWidget* client;
     platform::Edit* field;
+    platform::Edit* nested;  // in a row of its own
     QPushButton* button;
     QLabel* icon;
 };
@@ -137,15 +145,15 @@ class AccessibilityGateTest : public QObject {
         QTest::addColumn<QRect>("expected");         // at scale 1, the window's corner excluded
         QTest::addColumn<bool>("fromWindowCorner");  // expected + the window's screen corner
         const QRect window(0, 0, 361, 140), field(75, 15, 226, 23), button(135, 90, 113, 31);
-        QTest::newRow("window, screen") << "window" << kScreen << window << true;
-        QTest::newRow("window, window") << "window" << kWindow << window << false;
-        QTest::newRow("window, parent") << "window" << kParent << window << true;
-        QTest::newRow("field, screen") << "field" << kScreen << field << true;
-        QTest::newRow("field, window") << "field" << kWindow << field << false;
-        QTest::newRow("field, parent") << "field" << kParent << field << false;  // the client's
-        QTest::newRow("button, screen") << "button" << kScreen << button << true;
-        QTest::newRow("button, window") << "button" << kWindow << button << false;
-        QTest::newRow("button, parent") << "button" << kParent << QRect(35, 10, 113, 31) << false;
+        QTest::newRow("window_screen") << "window" << kScreen << window << true;
+        QTest::newRow("window_window") << "window" << kWindow << window << false;
+        QTest::newRow("window_parent") << "window" << kParent << window << true;
+        QTest::newRow("field_screen") << "field" << kScreen << field << true;
+        QTest::newRow("field_window") << "field" << kWindow << field << false;
+        QTest::newRow("field_parent") << "field" << kParent << field << false;  // the client's
+        QTest::newRow("button_screen") << "button" << kScreen << button << true;
+        QTest::newRow("button_window") << "button" << kWindow << button << false;
+        QTest::newRow("button_parent") << "button" << kParent << QRect(35, 10, 113, 31) << false;
     }
     void extentsInEachCoordinateType() {
         QFETCH(QString, object);
@@ -187,38 +195,75 @@ class AccessibilityGateTest : public QObject {
     }
 
     // A field's characters and ranges, and the character under a point, in
-    // each type. After the last character, where the caret stands, the box
-    // has no width (a magnifier follows the caret there).
+    // each type, for a field in the client (whose corner is the window's) and
+    // one in a row of its own. After the last character, where the caret
+    // stands, the box has no width (a magnifier follows the caret there).
     void textPositionsInEachCoordinateType_data() {
+        QTest::addColumn<QString>("object");
         QTest::addColumn<uint>("type");
-        QTest::newRow("screen") << kScreen;
-        QTest::newRow("window") << kWindow;
-        QTest::newRow("parent") << kParent;
+        QTest::addColumn<QPoint>("corner");  // the field's, at scale 1, in the type; not for screen
+        QTest::newRow("field_screen") << "field" << kScreen << QPoint();
+        QTest::newRow("field_window") << "field" << kWindow << QPoint(75, 15);
+        QTest::newRow("field_parent") << "field" << kParent << QPoint(75, 15);
+        QTest::newRow("nested_field_screen") << "nested" << kScreen << QPoint();
+        QTest::newRow("nested_field_window") << "nested" << kWindow << QPoint(18, 50);
+        QTest::newRow("nested_field_parent") << "nested" << kParent << QPoint(10, 4);
     }
     void textPositionsInEachCoordinateType() {
+        QFETCH(QString, object);
         QFETCH(uint, type);
-        QAccessibleInterface* field = accessible(form->field);
-        // The field's own corner in the coordinates asked for.
-        const QPoint corner =
-            type == kScreen ? field->rect().topLeft() : scaled(QRect(75, 15, 226, 23)).topLeft();
+        QFETCH(QPoint, corner);
+        QAccessibleInterface* field = accessible(object == "field" ? form->field : form->nested);
+        if (type == kScreen)
+            corner = field->rect().topLeft();
+        else
+            corner = scaled(QRect(corner, QSize(1, 1))).topLeft();
         const QPoint toScreen = field->rect().topLeft() - corner;
+        QAccessibleTextInterface* text = field->textInterface();
         const QRect first = boxIn(ask(field, "Text", "GetCharacterExtents", {0, type}));
-        QCOMPARE(first.translated(toScreen), field->textInterface()->characterRect(0));
+        QCOMPARE(first.translated(toScreen), text->characterRect(0));
         const QRect end = boxIn(ask(field, "Text", "GetCharacterExtents", {5, type}));
         QCOMPARE(end.width(), 0);
         QVERIFY(end.height() > 0);
         QCOMPARE(end.translated(toScreen).left(),
-                 field->textInterface()->characterRect(4).left() +
-                     field->textInterface()->characterRect(4).width());
+                 text->characterRect(4).left() + text->characterRect(4).width());
         const QRect all = boxIn(ask(field, "Text", "GetRangeExtents", {0, -1, type}));
-        QCOMPARE(all.translated(toScreen), field->textInterface()->characterRect(0) |
-                                               field->textInterface()->characterRect(4));
+        QCOMPARE(all.translated(toScreen), text->characterRect(0) | text->characterRect(4));
+        const QRect middle = boxIn(ask(field, "Text", "GetRangeExtents", {1, 3, type}));
+        QCOMPARE(middle.translated(toScreen), text->characterRect(1) | text->characterRect(2));
         const QPoint second = boxIn(ask(field, "Text", "GetCharacterExtents", {1, type})).center();
         QCOMPARE(ask(field, "Text", "GetOffsetAtPoint", {second.x(), second.y(), type})
                      .arguments()
                      .value(0)
                      .toInt(),
                  1);
+    }
+
+    // InsertText inserts the first `length` characters (code points) of its
+    // text, whatever the text holds: none for a negative length, all of them
+    // for a longer one; the reply says whether the text changed.
+    void insertTextTakesTheFirstLengthCharacters_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QString>("inserted");
+        QTest::newRow("two_of_three") << "xyz" << 2 << "xy";
+        QTest::newRow("all_three") << "xyz" << 3 << "xyz";
+        QTest::newRow("longer_length") << "xyz" << 9 << "xyz";
+        QTest::newRow("int_max") << "xyz" << std::numeric_limits<int>::max() << "xyz";
+        QTest::newRow("none") << "xyz" << 0 << "";
+        QTest::newRow("negative_length") << "xyz" << -1 << "";
+        QTest::newRow("emoji_is_one_character") << "\U0001F642xy" << 1 << "\U0001F642";
+        QTest::newRow("emoji_not_cut_in_half") << "a\U0001F642b" << 2 << "a\U0001F642";
+        QTest::newRow("after_an_emoji") << "\U0001F642\U0001F600b" << 2 << "\U0001F642\U0001F600";
+    }
+    void insertTextTakesTheFirstLengthCharacters() {
+        QFETCH(QString, text);
+        QFETCH(int, length);
+        QFETCH(QString, inserted);
+        const QDBusMessage reply =
+            ask(accessible(form->field), "EditableText", "InsertText", {0, text, length});
+        QCOMPARE(form->field->text(), inserted + QStringLiteral("Pelvo"));
+        QCOMPARE(reply.arguments().value(0).toBool(), !inserted.isEmpty());
     }
 
     void theImageInEachCoordinateType() {

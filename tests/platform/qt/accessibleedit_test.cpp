@@ -16,6 +16,7 @@
 #include <climits>
 
 #include "platform/qt/accessibleedit.h"
+#include "platform/qt/accessiblefactory.h"
 #include "platform/qt/edit.h"
 #include "support/separator_and_accessible.h"
 
@@ -74,14 +75,30 @@ constexpr const char* kPay = "660.625";
 constexpr const char* kWords = "Kein weiterer Eintrag";
 constexpr const char* kSentences = "a, b.  Zwei Sätze! Ja";
 
+// Which rows the table being made takes: those that ask the text itself, or
+// those that ask the field for -1 (the length) or -2 (the caret).
+bool fieldRows = false;
+
 // One query on one text and its answer, written out as read off the Unicode
 // rules by hand. Offsets are characters (code points); -1 stands for the
 // length and -2 for the caret, which the row places (in characters) where it
 // needs it.
 void unitRow(const char* name, const char* text, QAccessible::TextBoundaryType kind, Query query,
              int offset, const char* expected, int start, int end, int caret = -1) {
+    if ((offset == -1 || offset == -2 || caret >= 0) != fieldRows) return;
     QTest::newRow(name) << QString::fromUtf8(text) << int(kind) << int(query) << offset
                         << answer(QString::fromUtf8(expected), start, end) << caret;
+}
+
+QString ask(const platform::TextOffsets& text, Query query, QAccessible::TextBoundaryType kind,
+            int offset) {
+    platform::TextRange r{-2, -2};
+    switch (query) {
+        case Query::At: r = text.unitAt(kind, offset); break;
+        case Query::Before: r = text.unitBefore(kind, offset); break;
+        case Query::After: r = text.unitAfter(kind, offset); break;
+    }
+    return answer(r.start < 0 ? QString() : text.mid(r), r.start, r.end);
 }
 
 // Whether the field's image holds ink (a pixel darker than the background)
@@ -107,7 +124,80 @@ struct Ink {
 class AccessibleEditTest : public QObject {
     Q_OBJECT
   private slots:
-    void textUnitsAnswerAsWrittenOut_data() {
+    // As the program's application installs it at start.
+    void initTestCase() { platform::installAccessibility(); }
+
+    // Where each character starts in UTF-16 units, and the character that
+    // holds each unit; a unit past the text counts as one character.
+    void charactersAndUnitsOfTheText_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<int>>("units");       // where each character starts, then the end
+        QTest::addColumn<QList<int>>("characters");  // at each unit, and at two past the end
+        QTest::newRow("ascii") << "660" << QList<int>{0, 1, 2, 3} << QList<int>{0, 1, 2, 3, 4, 5};
+        QTest::newRow("emoji_two_units")
+            << "a\U0001F642b" << QList<int>{0, 1, 3, 4} << QList<int>{0, 1, 1, 2, 3, 4, 5};
+        QTest::newRow("two_emoji")
+            << "\U0001F642\U0001F600" << QList<int>{0, 2, 4} << QList<int>{0, 0, 1, 1, 2, 3, 4};
+        QTest::newRow("combining_accent_its_own_character")
+            << "e\u0301" << QList<int>{0, 1, 2} << QList<int>{0, 1, 2, 3, 4};
+        QTest::newRow("lone_high_surrogate_one_character")
+            << QString(QChar(0xd83d)) + "b" << QList<int>{0, 1, 2} << QList<int>{0, 1, 2, 3, 4};
+        QTest::newRow("empty") << "" << QList<int>{0} << QList<int>{0, 1, 2};
+    }
+    void charactersAndUnitsOfTheText() {
+        QFETCH(QString, text);
+        QFETCH(QList<int>, units);
+        QFETCH(QList<int>, characters);
+        const platform::TextOffsets offsets(text);
+        QCOMPARE(offsets.characters(), int(units.size()) - 1);
+        QList<int> starts;
+        for (int c = 0; c <= offsets.characters(); ++c) starts << offsets.unitOf(c);
+        QCOMPARE(starts, units);
+        QList<int> holders;
+        for (int u = 0; u <= int(text.size()) + 2; ++u) holders << offsets.characterAt(u);
+        QCOMPARE(holders, characters);
+    }
+
+    // The text's units at, before and after an offset, asked of the text
+    // alone.
+    void textUnitsOfTheText_data() {
+        fieldRows = false;
+        addUnitRows();
+    }
+    void textUnitsOfTheText() {
+        QFETCH(QString, text);
+        QFETCH(int, kind);
+        QFETCH(int, query);
+        QFETCH(int, offset);
+        QFETCH(QString, expected);
+        const platform::TextOffsets offsets(text);
+        QCOMPARE(ask(offsets, Query(query), QAccessible::TextBoundaryType(kind), offset), expected);
+    }
+
+    // The same through the field's text interface, for -1 and -2.
+    void textUnitsThroughTheField_data() {
+        fieldRows = true;
+        addUnitRows();
+    }
+    void textUnitsThroughTheField() {
+        QFETCH(QString, text);
+        QFETCH(int, kind);
+        QFETCH(int, query);
+        QFETCH(int, offset);
+        QFETCH(QString, expected);
+        QFETCH(int, caret);
+        Field field(text);
+        if (caret >= 0) {
+            field.edit->deselect();
+            field.text()->setCursorPosition(caret);
+            QCOMPARE(field.text()->cursorPosition(), caret);
+        }
+        QCOMPARE(ask(field.text(), Query(query), QAccessible::TextBoundaryType(kind), offset),
+                 expected);
+    }
+
+  private:
+    static void addUnitRows() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("query");
@@ -189,23 +279,8 @@ class AccessibleEditTest : public QObject {
         unitRow("empty_text_line_at_minus_one", "", kLine, Query::At, -1, "", 0, 0);
         unitRow("empty_text_past_the_end", "", kWord, Query::After, 1, "", -1, -1);
     }
-    void textUnitsAnswerAsWrittenOut() {
-        QFETCH(QString, text);
-        QFETCH(int, kind);
-        QFETCH(int, query);
-        QFETCH(int, offset);
-        QFETCH(QString, expected);
-        QFETCH(int, caret);
-        Field field(text);
-        if (caret >= 0) {
-            field.edit->deselect();
-            field.text()->setCursorPosition(caret);
-            QCOMPARE(field.text()->cursorPosition(), caret);
-        }
-        QCOMPARE(ask(field.text(), Query(query), QAccessible::TextBoundaryType(kind), offset),
-                 expected);
-    }
 
+  private slots:
     // Ranges of text are cut to the text; -1 and -2 are the length and the caret.
     void textRangeIsCutToTheTextInCharacters() {
         Field field("a\U0001F642b.625");

@@ -6,7 +6,6 @@
 #include <QtTest>
 
 #include <QAccessible>
-#include <QDialogButtonBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>

@@ -1,4 +1,4 @@
-// Device-independent coordinates to screen pixels and back. The rows hold
+// Device-independent coordinates to screen pixels, and a pixel back in a widget. The rows hold
 // corners measured on X with Xvfb and openbox (Xft.dpi 96, 120, 144, 192):
 // Qt's position of the program's window against the X server's. The widget
 // cases run on Qt's offscreen platform with a scale factor of 1.5
@@ -48,7 +48,6 @@ class ScreenPixelsTest : public QObject {
         QFETCH(QPoint, independent);
         QFETCH(QPoint, pixels);
         QCOMPARE(platform::toScreenPixels(QPointF(independent), scale), pixels);
-        QCOMPARE(platform::fromScreenPixels(pixels, scale), independent);
     }
 
     // A window where the program's window lies at 144 dpi, with a field where
