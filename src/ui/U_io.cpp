@@ -9,13 +9,13 @@
 #include "core/staff.h"
 #include "platform/checkedcast.h"
 #include "platform/floattext.h"
-#include "platform/qt/accessibleevents.h"
 #include "platform/qt/accessiblefactory.h"
 #include "platform/qt/announcement.h"
 #include "platform/qt/desktopwindow.h"
 #include "platform/qt/eventguard.h"
 #include "platform/qt/formscaling.h"
 #include "platform/qt/regional.h"
+#include "platform/qt/screenaccessible.h"
 #include "ui_U_io.h"
 
 TForm1* Form1 = nullptr;

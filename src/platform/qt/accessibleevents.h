@@ -21,10 +21,6 @@
 // other event passes as it comes.
 #pragma once
 
-// describeOnFirstActivation moved to the window's accessible objects; this
-// include keeps its callers building until they include that header.
-#include "platform/qt/screenaccessible.h"
-
 class QObject;
 class QWidget;
 
