@@ -1,7 +1,7 @@
 // Veltrano: the program body.
 #include "U_io.h"
-#include "platform/qt/application.h"
-#include "platform/qt/commandline.h"
+#include "platform/qt/start/application.h"
+#include "platform/qt/start/commandline.h"
 
 #include <optional>
 

@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "U_io.h"
-#include "platform/qt/edit.h"
+#include "platform/qt/accessible/edit.h"
 
 namespace {
 

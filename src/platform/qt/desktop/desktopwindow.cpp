@@ -1,0 +1,21 @@
+#include "platform/qt/desktop/desktopwindow.h"
+
+#include "platform/qt/start/application.h"
+#include "platform/qt/desktop/closekey.h"
+#include "platform/qt/desktop/icontext.h"
+#include "platform/qt/desktop/scrollinview.h"
+#include "platform/qt/desktop/windowactivation.h"
+#include "platform/qt/desktop/windowplacement.h"
+
+namespace platform {
+
+void setUpOnDesktop(QWidget* window, QRect frame, QScrollArea* clientArea) {
+    placeWindow(window, frame);
+    layOutBeforeShow(clientArea);  // at the size the placement gave the window
+    activateWhenShown(window);
+    closeOnAltF4(window);
+    setIconText(window, applicationTitle());
+    keepFocusInView(clientArea);
+}
+
+}  // namespace platform

@@ -1,0 +1,190 @@
+#include "platform/qt/start/application.h"
+
+#include <QFileInfo>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+#include <QResource>
+#include <QStringList>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/qt/bus/accessibilitygate.h"
+#include "platform/qt/accessible/accessiblefactory.h"
+#include "platform/qt/start/commandline.h"
+#include "platform/qt/desktop/desktopcolours.h"
+#include "platform/qt/start/regional.h"
+#include "platform/qt/start/startenvironment.h"
+
+namespace platform {
+
+namespace {
+
+constexpr qsizetype kMaxTitleLength = 63;
+
+// The window icon: renderings of data/veltrano.svg as raw RGBA pixels, so that
+// no image reader or format plugin is loaded at start. The pixmaps keep the
+// format the X window's icon property is written in (ARGB32, not
+// premultiplied): the toolkit writes the icon twice as it makes the window,
+// and each time a pixmap in its own premultiplied format would be converted.
+QIcon programIcon() {
+    QIcon icon;
+    for (int size : {32, 64}) {
+        const QByteArray pixels =
+            QResource(QStringLiteral(":/veltrano-%1.rgba").arg(size)).uncompressedData();
+        if (pixels.size() != size * size * 4) continue;
+        const QImage image(reinterpret_cast<const uchar*>(pixels.constData()), size, size,
+                           QImage::Format_RGBA8888);
+        icon.addPixmap(QPixmap::fromImage(image.convertToFormat(QImage::Format_ARGB32),
+                                          Qt::NoFormatConversion));
+    }
+    return icon;
+}
+
+// What the toolkit says while it starts is held back: when it cannot start
+// (no display, or one that cannot be opened) it ends with a fatal message and
+// an abort, after a few lines of its own; the program says instead in one
+// line what is wrong and what to do, and exits with status 1. Once the
+// toolkit has started, the held messages are passed on as they came.
+struct HeldMessage {
+    QtMsgType type;
+    QByteArray category;
+    QString text;
+};
+
+struct Start {
+    QString platform;         // the platform asked for, if any
+    bool answerOnly = false;  // help or the version, offscreen
+    QByteArray shownName;     // the program's name as the help shows it
+    std::vector<char*> arguments;
+    std::vector<HeldMessage> held;
+    QtMessageHandler passOn = nullptr;
+};
+
+Start& start() {
+    static Start s;
+    return s;
+}
+
+void say(const QString& line) { std::fputs((line + u'\n').toLocal8Bit().constData(), stderr); }
+
+void holdStartMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtFatalMsg) {
+        const QString line = startProblem(QCoreApplication::applicationName(), start().platform,
+                                          qgetenv("DISPLAY"), qgetenv("WAYLAND_DISPLAY"));
+        say(line);
+        std::_Exit(1);  // no abort, no core dump: nothing has run yet that needs ending
+    }
+    start().held.push_back({type, context.category ? context.category : "", text});
+}
+
+// While the program only answers on the terminal, the toolkit that runs
+// offscreen for it has nothing to say (it would warn that XDG_RUNTIME_DIR is
+// not set, say, which the answer does not need).
+void dropAnswerMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtFatalMsg) start().passOn(type, context, text);
+}
+
+// The arguments the toolkit starts with: the program's, and "-platform
+// offscreen" after them (the last -platform counts) when they ask only for an
+// answer on the terminal, which then needs no display; the program's name is
+// then given as the help shows it (escaped and cut, see shownOnTerminal).
+// Before that, closed standard descriptors are opened on /dev/null, and
+// scaling variables that no window can be shown at are dropped, each with
+// one line unless the program only answers; without the room to open the
+// window, the program says so and ends with status 1. Holds back the start's
+// messages from here on.
+char** startArguments(int& argc, char** argv) {
+    if (!openClosedStandardDescriptors()) std::_Exit(1);  // nowhere to say why
+    // Named before the toolkit starts: its messages and the answers carry them.
+    QCoreApplication::setApplicationName(QStringLiteral("Veltrano"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VELTRANO_VERSION));
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    Start& s = start();
+    s.platform = platformAskedFor(arguments, qgetenv("QT_QPA_PLATFORM"));
+    s.answerOnly = asksForAnswer(arguments.mid(1));
+    s.arguments.assign(argv, argv + argc);
+    const QStringList dropped = dropUnusableScaling(QCoreApplication::applicationName());
+    if (s.answerOnly) {
+        static char platformOption[] = "-platform", offscreen[] = "offscreen";
+        s.arguments.insert(s.arguments.end(), {platformOption, offscreen});
+        argc += 2;
+        if (!arguments.isEmpty()) {
+            s.shownName = shownOnTerminal(arguments.first()).toLocal8Bit();
+            s.arguments[0] = s.shownName.data();
+        }
+    } else {
+        for (const QString& line : dropped) say(line);
+        if (const std::optional<QString> line =
+                resourceProblem(QCoreApplication::applicationName())) {
+            say(*line);
+            std::_Exit(1);  // as when the toolkit cannot start
+        }
+    }
+    s.arguments.push_back(nullptr);
+    s.passOn = qInstallMessageHandler(holdStartMessage);
+    return s.arguments.data();
+}
+
+// The toolkit has started: its messages go where they would have gone.
+void started() {
+    Start& s = start();
+    if (s.answerOnly) {
+        s.held.clear();
+        qInstallMessageHandler(dropAnswerMessage);
+        return;
+    }
+    qInstallMessageHandler(s.passOn);
+    for (const HeldMessage& m : s.held) {
+        s.passOn(m.type, QMessageLogContext(nullptr, 0, nullptr, m.category.constData()), m.text);
+    }
+    s.held.clear();
+}
+
+}  // namespace
+
+QString applicationTitleOf(const QString& executablePath) {
+    QString name = QFileInfo(executablePath).fileName();
+    name.truncate(name.indexOf(u'.') < 0 ? name.size() : name.indexOf(u'.'));
+    if (name.isEmpty()) return name;
+    return (name.first(1) + name.sliced(1).toLower()).left(kMaxTitleLength);
+}
+
+QString applicationTitle() {
+    static const QString title = [] {
+        const QString path =
+            QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString();
+        return applicationTitleOf(path);
+    }();
+    return title;
+}
+
+Application::Application(int& argc, char** argv) : QApplication(argc, startArguments(argc, argv)) {
+    started();
+    if (!start().answerOnly)
+        followAccessibilityBusAddress();  // before anything asks for the bridge
+    if (!start().answerOnly) installAccessibility();
+    setDesktopFileName(QStringLiteral("veltrano"));
+    setWindowIcon(programIcon());
+    decimalSeparator();  // the regional settings are read once, at start
+    applicationTitle();
+    colours_ = std::make_unique<DesktopColours>();
+}
+
+Application::~Application() = default;
+
+int Application::exec() {
+    const int code = QApplication::exec();
+    static_cast<Application*>(instance())->heldKeys_.giveBack();
+    return code;
+}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+    return heldKeys_.deliver(receiver, event,
+                             [&] { return QApplication::notify(receiver, event); });
+}
+
+}  // namespace platform

@@ -1,0 +1,16 @@
+#include "platform/qt/start/eventguard.h"
+
+#include <QMessageBox>
+
+#include "platform/qt/start/application.h"
+
+namespace platform {
+
+void showException(const std::string& message) {
+    QMessageBox box(QMessageBox::Critical, applicationTitle(),
+                    QString::fromStdString(message) + u'.', QMessageBox::Ok);
+    box.setObjectName(QStringLiteral("ExceptionBox"));
+    box.exec();
+}
+
+}  // namespace platform

@@ -1,0 +1,327 @@
+// The gate in front of the AT-SPI bridge, fed method calls as they come over
+// the bus but without one: what it answers itself. Every position in screen,
+// window and parent coordinates, on a window like the program's shown on
+// Qt's offscreen platform; run at scale 1 and at 1.5 (QT_SCALE_FACTOR, as
+// under 144 dpi), where every distance in the window is 1.5 times as long.
+#include <QtTest>
+
+#include <QAccessible>
+#include <QDBusMessage>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QWidget>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+#include "platform/qt/bus/accessibilitygate.h"
+#include "platform/qt/accessible/accessiblefactory.h"
+#include "platform/qt/accessible/edit.h"
+
+namespace {
+
+constexpr uint kScreen = 0, kWindow = 1, kParent = 2;
+const QString kService = QStringLiteral(":1.42");
+
+// The window's client area at (201, 119): the name field at (75, 15) in the
+// client, as the program lays it out at 96 dpi; a second field and the button
+// each in a row of its own, so that their parent's corner is not the
+// window's; an icon.
+struct Form {
+    Form() {
+        platform::installWindowAccessibility(&window);
+        window.setGeometry(201, 119, 361, 140);
+        auto* area = new QScrollArea(&window);
+        area->setGeometry(window.rect());
+        area->setFrameShape(QFrame::NoFrame);
+        client = new QWidget;
+        area->setWidget(client);
+        area->setWidgetResizable(true);
+        field = new platform::Edit(QStringLiteral("Pelvo"), client);
+        field->setGeometry(75, 15, 226, 23);
+        auto* fieldRow = new QWidget(client);
+        fieldRow->setGeometry(8, 46, 320, 30);
+        nested = new platform::Edit(QStringLiteral("Rusna"), fieldRow);
+        nested->setGeometry(10, 4, 200, 23);
+        auto* row = new QWidget(client);
+        row->setGeometry(100, 80, 200, 50);
+        button = new QPushButton(QStringLiteral("Löschen"), row);
+        button->setGeometry(35, 10, 113, 31);
+        QPixmap picture(32, 32);
+        picture.fill(Qt::red);
+        icon = new QLabel(client);
+        icon->setPixmap(picture);
+        icon->setGeometry(8, 80, 32, 32);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        for (platform::Edit* f : {field, nested}) {
+            f->deselect();
+            f->end(false);
+        }
+    }
+
+    QWidget window;
+    QWidget* client;
+    platform::Edit* field;
+    platform::Edit* nested;  // in a row of its own
+    QPushButton* button;
+    QLabel* icon;
+};
+
+qreal ratio() { return QWidget().devicePixelRatioF(); }
+
+// A box of the window at scale 1, at the scale the test runs at: its edges
+// scaled and rounded, as the window draws them.
+QRect scaled(const QRect& r) {
+    const qreal k = ratio();
+    const auto at = [k](int v) { return int(std::floor(v * k + 0.5)); };
+    return QRect(QPoint(at(r.left()), at(r.top())),
+                 QPoint(at(r.left() + r.width()) - 1, at(r.top() + r.height()) - 1));
+}
+
+QAccessibleInterface* accessible(QObject* object) {
+    return QAccessible::queryAccessibleInterface(object);
+}
+
+QString pathOf(QAccessibleInterface* iface) {
+    return QStringLiteral("/org/a11y/atspi/accessible/%1").arg(QAccessible::uniqueId(iface));
+}
+
+// The gate's answer to the call of the method on the object, or nothing when
+// it hands the call on to the bridge.
+std::optional<QDBusMessage> answerTo(QAccessibleInterface* iface, const char* interface,
+                                     const char* method, const QVariantList& arguments) {
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        kService, pathOf(iface), QStringLiteral("org.a11y.atspi.") + QLatin1String(interface),
+        QLatin1String(method));
+    call.setArguments(arguments);
+    return platform::gateAnswer(call, kService);
+}
+
+// The gate's answer; a call that the gate hands on to the bridge fails the
+// test.
+QDBusMessage ask(QAccessibleInterface* iface, const char* interface, const char* method,
+                 const QVariantList& arguments) {
+    const std::optional<QDBusMessage> answer = answerTo(iface, interface, method, arguments);
+    if (!answer) {
+        QTest::qFail(
+            qPrintable(QStringLiteral("%1.%2 went on to the bridge").arg(interface, method)),
+            __FILE__, __LINE__);
+        return {};
+    }
+    return *answer;
+}
+
+// A box in a reply: four integers, or one (iiii) structure.
+QRect boxIn(const QDBusMessage& reply) {
+    const QVariantList a = reply.arguments();
+    if (a.size() == 4) return QRect(a[0].toInt(), a[1].toInt(), a[2].toInt(), a[3].toInt());
+    return a.size() == 1 ? qdbus_cast<QRect>(a[0]) : QRect(-9, -9, -9, -9);
+}
+
+QString errorOf(const QDBusMessage& reply) {
+    return reply.type() == QDBusMessage::ErrorMessage ? reply.errorName() : QString();
+}
+
+}  // namespace
+
+class AccessibilityGateTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void init() { form = std::make_unique<Form>(); }
+    void cleanup() { form.reset(); }
+
+    // The extents of each object in each coordinate type: on the screen,
+    // from the window's client area (where the window's own extents start)
+    // and from the parent's corner (the screen's for the window, whose parent
+    // is the application). GTK 3 answers screen and window coordinates the
+    // same way (its parent coordinates are the screen's).
+    void extentsInEachCoordinateType_data() {
+        QTest::addColumn<QString>("object");
+        QTest::addColumn<uint>("type");
+        QTest::addColumn<QRect>("expected");         // at scale 1, the window's corner excluded
+        QTest::addColumn<bool>("fromWindowCorner");  // expected + the window's screen corner
+        const QRect window(0, 0, 361, 140), field(75, 15, 226, 23), button(135, 90, 113, 31);
+        QTest::newRow("window_screen") << "window" << kScreen << window << true;
+        QTest::newRow("window_window") << "window" << kWindow << window << false;
+        QTest::newRow("window_parent") << "window" << kParent << window << true;
+        QTest::newRow("field_screen") << "field" << kScreen << field << true;
+        QTest::newRow("field_window") << "field" << kWindow << field << false;
+        QTest::newRow("field_parent") << "field" << kParent << field << false;  // the client's
+        QTest::newRow("button_screen") << "button" << kScreen << button << true;
+        QTest::newRow("button_window") << "button" << kWindow << button << false;
+        QTest::newRow("button_parent") << "button" << kParent << QRect(35, 10, 113, 31) << false;
+    }
+    void extentsInEachCoordinateType() {
+        QFETCH(QString, object);
+        QFETCH(uint, type);
+        QFETCH(QRect, expected);
+        QFETCH(bool, fromWindowCorner);
+        QObject* o = object == "window"  ? static_cast<QObject*>(&form->window)
+                     : object == "field" ? static_cast<QObject*>(form->field)
+                                         : static_cast<QObject*>(form->button);
+        QRect want = scaled(expected);
+        if (fromWindowCorner) want.translate(accessible(&form->window)->rect().topLeft());
+        QCOMPARE(boxIn(ask(accessible(o), "Component", "GetExtents", {type})), want);
+        const QVariantList position =
+            ask(accessible(o), "Component", "GetPosition", {type}).arguments();
+        QCOMPARE(QPoint(position.value(0).toInt(), position.value(1).toInt()), want.topLeft());
+        // Its corner is inside it, the point before the corner not.
+        const auto contains = [&](QPoint p) {
+            return ask(accessible(o), "Component", "Contains", {p.x(), p.y(), type})
+                .arguments()
+                .value(0)
+                .toBool();
+        };
+        QVERIFY(contains(want.topLeft()));
+        QVERIFY(contains(want.bottomRight()));
+        QVERIFY(!contains(want.topLeft() - QPoint(1, 1)));
+    }
+
+    // The object under a point given in window coordinates: the deepest one
+    // there, named by its path on the program's bus name.
+    void theObjectAtAPointInWindowCoordinates() {
+        const QRect field = scaled(QRect(75, 15, 226, 23));
+        const QDBusMessage reply =
+            ask(accessible(&form->window), "Component", "GetAccessibleAtPoint",
+                {field.center().x(), field.center().y(), kWindow});
+        const auto [service, path] =
+            qvariant_cast<platform::ObjectReference>(reply.arguments().value(0));
+        QCOMPARE(service, kService);
+        QCOMPARE(path.path(), pathOf(accessible(form->field)));
+    }
+
+    // A field's characters and ranges, and the character under a point, in
+    // each type, for a field in the client (whose corner is the window's) and
+    // one in a row of its own. After the last character, where the caret
+    // stands, the box has no width (a magnifier follows the caret there).
+    void textPositionsInEachCoordinateType_data() {
+        QTest::addColumn<QString>("object");
+        QTest::addColumn<uint>("type");
+        QTest::addColumn<QPoint>("corner");  // the field's, at scale 1, in the type; not for screen
+        QTest::newRow("field_screen") << "field" << kScreen << QPoint();
+        QTest::newRow("field_window") << "field" << kWindow << QPoint(75, 15);
+        QTest::newRow("field_parent") << "field" << kParent << QPoint(75, 15);
+        QTest::newRow("nested_field_screen") << "nested" << kScreen << QPoint();
+        QTest::newRow("nested_field_window") << "nested" << kWindow << QPoint(18, 50);
+        QTest::newRow("nested_field_parent") << "nested" << kParent << QPoint(10, 4);
+    }
+    void textPositionsInEachCoordinateType() {
+        QFETCH(QString, object);
+        QFETCH(uint, type);
+        QFETCH(QPoint, corner);
+        QAccessibleInterface* field = accessible(object == "field" ? form->field : form->nested);
+        if (type == kScreen)
+            corner = field->rect().topLeft();
+        else
+            corner = scaled(QRect(corner, QSize(1, 1))).topLeft();
+        const QPoint toScreen = field->rect().topLeft() - corner;
+        QAccessibleTextInterface* text = field->textInterface();
+        const QRect first = boxIn(ask(field, "Text", "GetCharacterExtents", {0, type}));
+        QCOMPARE(first.translated(toScreen), text->characterRect(0));
+        const QRect end = boxIn(ask(field, "Text", "GetCharacterExtents", {5, type}));
+        QCOMPARE(end.width(), 0);
+        QVERIFY(end.height() > 0);
+        QCOMPARE(end.translated(toScreen).left(),
+                 text->characterRect(4).left() + text->characterRect(4).width());
+        const QRect all = boxIn(ask(field, "Text", "GetRangeExtents", {0, -1, type}));
+        QCOMPARE(all.translated(toScreen), text->characterRect(0) | text->characterRect(4));
+        const QRect middle = boxIn(ask(field, "Text", "GetRangeExtents", {1, 3, type}));
+        QCOMPARE(middle.translated(toScreen), text->characterRect(1) | text->characterRect(2));
+        const QPoint second = boxIn(ask(field, "Text", "GetCharacterExtents", {1, type})).center();
+        QCOMPARE(ask(field, "Text", "GetOffsetAtPoint", {second.x(), second.y(), type})
+                     .arguments()
+                     .value(0)
+                     .toInt(),
+                 1);
+    }
+
+    // InsertText inserts the first `length` characters (code points) of its
+    // text, whatever the text holds: none for a negative length, all of them
+    // for a longer one; the reply says whether the text changed.
+    void insertTextTakesTheFirstLengthCharacters_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QString>("inserted");
+        QTest::newRow("two_of_three") << "xyz" << 2 << "xy";
+        QTest::newRow("all_three") << "xyz" << 3 << "xyz";
+        QTest::newRow("longer_length") << "xyz" << 9 << "xyz";
+        QTest::newRow("int_max") << "xyz" << std::numeric_limits<int>::max() << "xyz";
+        QTest::newRow("none") << "xyz" << 0 << "";
+        QTest::newRow("negative_length") << "xyz" << -1 << "";
+        QTest::newRow("emoji_is_one_character") << "\U0001F642xy" << 1 << "\U0001F642";
+        QTest::newRow("emoji_not_cut_in_half") << "a\U0001F642b" << 2 << "a\U0001F642";
+        QTest::newRow("after_an_emoji") << "\U0001F642\U0001F600b" << 2 << "\U0001F642\U0001F600";
+    }
+    void insertTextTakesTheFirstLengthCharacters() {
+        QFETCH(QString, text);
+        QFETCH(int, length);
+        QFETCH(QString, inserted);
+        const QDBusMessage reply =
+            ask(accessible(form->field), "EditableText", "InsertText", {0, text, length});
+        QCOMPARE(form->field->text(), inserted + QStringLiteral("Pelvo"));
+        QCOMPARE(reply.arguments().value(0).toBool(), !inserted.isEmpty());
+    }
+
+    void theImageInEachCoordinateType() {
+        QAccessibleInterface* icon = accessible(form->icon);
+        const QRect inWindow = scaled(QRect(8, 80, 32, 32));
+        QCOMPARE(boxIn(ask(icon, "Image", "GetImageExtents", {kWindow})), inWindow);
+        QCOMPARE(boxIn(ask(icon, "Image", "GetImageExtents", {kScreen})),
+                 inWindow.translated(accessible(&form->window)->rect().topLeft()));
+        const QVariantList at = ask(icon, "Image", "GetImagePosition", {kParent}).arguments();
+        QCOMPARE(QPoint(at.value(0).toInt(), at.value(1).toInt()), inWindow.topLeft());
+    }
+
+    // A coordinate type AT-SPI does not have is refused, not guessed.
+    void anUnknownCoordinateTypeIsRefused() {
+        const QString invalid = QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs");
+        QAccessibleInterface* field = accessible(form->field);
+        QCOMPARE(errorOf(ask(field, "Component", "GetExtents", {3u})), invalid);
+        QCOMPARE(errorOf(ask(field, "Component", "Contains", {1, 1, 7u})), invalid);
+        QCOMPARE(errorOf(ask(field, "Text", "GetCharacterExtents", {0, 3u})), invalid);
+        QCOMPARE(errorOf(ask(field, "Text", "GetRangeExtents", {0, 2, 0xffffffffu})), invalid);
+    }
+
+    // A point at the ends of int, in coordinates whose origin is not the
+    // screen's, lies outside everything (and is no overflow).
+    void aPointFarOffEveryScreenIsInNothing() {
+        constexpr int kMax = std::numeric_limits<int>::max(),
+                      kMin = std::numeric_limits<int>::min();
+        QAccessibleInterface* field = accessible(form->field);
+        for (const uint type : {kWindow, kParent}) {
+            QCOMPARE(ask(field, "Component", "Contains", {kMax, kMin, type})
+                         .arguments()
+                         .value(0)
+                         .toBool(),
+                     false);
+            QCOMPARE(ask(field, "Text", "GetOffsetAtPoint", {kMin, kMax, type})
+                         .arguments()
+                         .value(0)
+                         .toInt(),
+                     -1);
+        }
+    }
+
+    // A call in a form that clients send goes on to the bridge (which
+    // answers SetExtents, in either form, with false); another is refused.
+    void callsInTheFormsClientsSend() {
+        QAccessibleInterface* window = accessible(&form->window);
+        QVERIFY(!answerTo(window, "Component", "SetExtents", {1, 2, 30, 40, kScreen}));
+        QVERIFY(!answerTo(window, "Component", "SetExtents",
+                          {QVariant::fromValue(QRect(1, 2, 30, 40)), kScreen}));  // libatspi's
+        QCOMPARE(errorOf(ask(window, "Component", "SetExtents", {1, 2, 30, 40})),
+                 QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"));
+        QCOMPARE(errorOf(ask(window, "Component", "GetExtents", {})),
+                 QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"));
+    }
+
+  private:
+    std::unique_ptr<Form> form;
+};
+
+QTEST_MAIN(AccessibilityGateTest)
+#include "accessibilitygate_test.moc"
