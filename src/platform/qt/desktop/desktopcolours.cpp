@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QDir>
@@ -186,7 +187,11 @@ void close(GSettings* settings, void* self) {
 
 DesktopColours::DesktopColours(QObject* parent)
     : QObject(parent), toolkit_(QApplication::palette()) {
-    QDBusConnection::sessionBus().connect(kPortalService, kPortalPath, kPortalInterface,
+    // From any sender, checked as the signal comes (portalSettingChanged):
+    // naming the portal here would make the toolkit follow its owner from the
+    // start, two more questions to the bus at every start (0.14 M
+    // instructions, bench/README.md) for a signal that seldom comes.
+    QDBusConnection::sessionBus().connect(QString(), kPortalPath, kPortalInterface,
                                           QStringLiteral("SettingChanged"), this,
                                           SLOT(portalSettingChanged(QDBusMessage)));
     readPortal();
@@ -225,6 +230,8 @@ ColourPreferences DesktopColours::preferences() const {
 }
 
 void DesktopColours::portalSettingChanged(const QDBusMessage& message) {
+    QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+    if (!bus || bus->serviceOwner(kPortalService).value() != message.service()) return;
     const QList<QVariant> arguments = message.arguments();
     if (arguments.size() != 3 || arguments[0].toString() != kAppearance) return;
     const QString key = arguments[1].toString();
