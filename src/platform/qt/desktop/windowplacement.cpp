@@ -37,6 +37,11 @@ class FrameFitter : public QObject {
     const QRect frame_;
 };
 
+// The client area inside the frame that Qt's Wayland plugin draws (its
+// "bradient" decoration: 3 pixels on the sides and below, a 30-pixel title
+// bar).
+QSize clientInToolkitFrame(const QSize& outer) { return outer.shrunkBy(QMargins(3, 30, 3, 3)); }
+
 }  // namespace
 
 void placeWindow(QWidget* window, QRect frame) {
@@ -48,7 +53,5 @@ void placeWindow(QWidget* window, QRect frame) {
     window->move(frame.topLeft());  // a window's position is its frame's
     window->installEventFilter(new FrameFitter(window, frame));
 }
-
-QSize clientInToolkitFrame(const QSize& outer) { return outer.shrunkBy(QMargins(3, 30, 3, 3)); }
 
 }  // namespace platform

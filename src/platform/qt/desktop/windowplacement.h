@@ -10,7 +10,6 @@
 #pragma once
 
 #include <QRect>
-#include <QSize>
 
 class QWidget;
 
@@ -19,10 +18,5 @@ namespace platform {
 // The frame is taken as a copy: it may be the window's own geometry, which
 // placing the window changes.
 void placeWindow(QWidget* window, QRect frame);
-
-// The client area inside the frame that Qt's Wayland plugin draws (its
-// "bradient" decoration: 3 pixels on the sides and below, a 30-pixel title
-// bar).
-QSize clientInToolkitFrame(const QSize& outer);
 
 }  // namespace platform
