@@ -11,11 +11,11 @@
 #include "platform/floattext.h"
 #include "platform/qt/accessible/accessiblefactory.h"
 #include "platform/qt/accessible/announcement.h"
-#include "platform/qt/desktop/desktopwindow.h"
-#include "platform/qt/start/eventguard.h"
-#include "platform/qt/desktop/formscaling.h"
-#include "platform/qt/start/regional.h"
 #include "platform/qt/accessible/screenaccessible.h"
+#include "platform/qt/desktop/desktopwindow.h"
+#include "platform/qt/desktop/formscaling.h"
+#include "platform/qt/start/eventguard.h"
+#include "platform/qt/start/regional.h"
 #include "ui_U_io.h"
 
 TForm1* Form1 = nullptr;

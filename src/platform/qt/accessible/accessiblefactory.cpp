@@ -8,11 +8,11 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
-#include "platform/qt/bus/accessibilitygate.h"
 #include "platform/qt/accessible/accessibleedit.h"
 #include "platform/qt/accessible/announcement.h"
 #include "platform/qt/accessible/edit.h"
 #include "platform/qt/accessible/screenaccessible.h"
+#include "platform/qt/bus/accessibilitygate.h"
 
 namespace platform {
 

@@ -11,10 +11,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/qt/bus/accessibilitygate.h"
 #include "platform/qt/accessible/accessiblefactory.h"
-#include "platform/qt/start/commandline.h"
+#include "platform/qt/bus/accessibilitygate.h"
 #include "platform/qt/desktop/desktopcolours.h"
+#include "platform/qt/start/commandline.h"
 #include "platform/qt/start/regional.h"
 #include "platform/qt/start/startenvironment.h"
 

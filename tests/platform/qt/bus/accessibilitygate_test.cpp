@@ -17,9 +17,9 @@
 #include <limits>
 #include <memory>
 
-#include "platform/qt/bus/accessibilitygate.h"
 #include "platform/qt/accessible/accessiblefactory.h"
 #include "platform/qt/accessible/edit.h"
+#include "platform/qt/bus/accessibilitygate.h"
 
 namespace {
 
