@@ -32,7 +32,6 @@ GNOME_PIECES = {"gnome-shell": ("GNOME Shell", "gnome-shell"),
                 "dbus-update-activation-environment": ("the session bus's environment", "dbus-bin"),
                 "import": ("screenshots of an X server", "imagemagick"),
                 "convert": ("screenshots decoded", "imagemagick")}
-GNOME_FILES = {}
 
 SETTINGS = """[org/gnome/desktop/background]
 picture-uri=''
@@ -224,9 +223,6 @@ class GnomeWayland(GnomeSession):
         self.keys.key(combination)
         time.sleep(0.15)
 
-    def program_env(self):
-        return dict(self.env)
-
     def screenshot(self):
         path = os.path.join(self.folders.root, f"shot-{time.monotonic_ns()}.png")
         subprocess.run(["gnome-screenshot", "-f", path], env=self.env, capture_output=True, timeout=30)
@@ -276,9 +272,6 @@ class GnomeX11(GnomeSession):
     def key(self, combination):
         run("xdotool", "key", "--clearmodifiers", "--delay", "30", combination, env=self.env)
         time.sleep(0.15)
-
-    def program_env(self):
-        return dict(self.env)
 
     def screenshot(self):
         return x_screenshot(self.env, self.folders.root)

@@ -8,7 +8,7 @@
                     case(program.frame() == FRAME, f"frame at {FRAME}: {program.frame()}")
 
     if __name__ == "__main__":
-        sys.exit(run(main, X_PIECES))
+        sys.exit(run_test(main, X_PIECES))
 
 - needs(): what the script needs (programs, files, Python modules), from the
   tables of the modules that start them (xdisplay.X_PIECES, ...). A missing
@@ -21,7 +21,7 @@
   exception in it is a failure of that case (with its traceback), after
   which the next case runs. Checks(logs=...) keeps a folder for logs, removed
   when the test passes and named when it fails.
-- run(): needs(), then main(check, argv); an exception outside any case
+- run_test(): needs(), then main(check, argv); an exception outside any case
   fails the test; the exit status is the summary's.
 - JsonChild: a child process that takes one JSON command a line and answers
   in JSON lines (say() and commands() on its side), each answer waited for
@@ -127,7 +127,7 @@ class Checks:
         return 1 if self.failed else 0
 
 
-def run(main, *tables, logs=None):
+def run_test(main, *tables, logs=None):
     """Runs a test script: needs(*tables), then main(check, argv) with
     Checks(logs); an exception that leaves main is a failure. The exit
     status."""

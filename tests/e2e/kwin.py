@@ -30,17 +30,15 @@ from xdisplay import VirtualDisplay
 FAKE_INPUT_XML = "/usr/share/plasma-wayland-protocols/fake-input.xml"
 KWIN_WAYLAND = "/usr/bin/kwin_wayland"
 # What these sessions need, as xdisplay.X_PIECES.
+BREEZE = {"/usr/share/applications/kcm_breezedecoration.desktop": ("Plasma's window decoration, Breeze",
+                                                                  "kwin-style-breeze")}
 KWIN_WAYLAND_PIECES = {KWIN_WAYLAND: ("KWin on Wayland", "kwin-wayland"),
-                       "gdbus": ("calls on the session bus", "libglib2.0-bin")}
+                       "gdbus": ("calls on the session bus", "libglib2.0-bin"),
+                       FAKE_INPUT_XML: ("KWin's fake-input protocol", "plasma-wayland-protocols"), **BREEZE}
 KWIN_X11_PIECES = {"kwin_x11": ("KWin on X", "kwin-x11"), "import": ("screenshots of an X server", "imagemagick"),
                    "convert": ("screenshots decoded", "imagemagick"),
                    "dbus-update-activation-environment": ("the session bus's environment", "dbus-bin"),
-                   "gdbus": ("calls on the session bus", "libglib2.0-bin")}
-# Files (not programs) they need, likewise.
-BREEZE = {"/usr/share/applications/kcm_breezedecoration.desktop": ("Plasma's window decoration, Breeze",
-                                                                  "kwin-style-breeze")}
-KWIN_WAYLAND_FILES = {FAKE_INPUT_XML: ("KWin's fake-input protocol", "plasma-wayland-protocols"), **BREEZE}
-KWIN_X11_FILES = BREEZE
+                   "gdbus": ("calls on the session bus", "libglib2.0-bin"), **BREEZE}
 
 
 def fake_input_opcodes():
@@ -278,9 +276,6 @@ class KWinWayland(KWinSession):
         self.keys.key(combination)
         time.sleep(0.15)
 
-    def program_env(self, extra=None):
-        return dict(self.env, **(extra or {}))
-
 
 class KWinX11(KWinSession):
     """kwin_x11 as the window manager of Xvfb (compositing off: software GL
@@ -324,9 +319,6 @@ class KWinX11(KWinSession):
     def key(self, combination):
         run("xdotool", "key", "--clearmodifiers", "--delay", "30", combination, env=self.env)
         time.sleep(0.15)
-
-    def program_env(self, extra=None):
-        return dict(self.env, **(extra or {}))
 
     def screenshot(self):
         """From the X server: KWin's screenshot interface is an effect, and

@@ -23,16 +23,16 @@ from xdisplay import clipboard, find_window, window_frame, window_geometry
 
 
 class Program(Service):
-    """The program (under wrapper, if given) on the desktop, with the bus's
+    """The program (under wrapper, with arguments, if given) on the desktop, with the bus's
     environment if given, extra_env's variables set (None: unset). Started
     once its window shows within seconds (RuntimeError, as find_window, if
     not); must_show=False leaves `window` None instead, wait=False waits for
     nothing (a test of the program's first moments). `seconds_to_show` is
     how long the window took, or the program to end."""
 
-    def __init__(self, desktop, binary, locale=None, wrapper=(), bus=None, extra_env=None, seconds=120, wait=True,
-                 must_show=True, **popen_args):
-        self.desktop, self.binary, self.wrapper = desktop, binary, wrapper
+    def __init__(self, desktop, binary, locale=None, wrapper=(), arguments=(), bus=None, extra_env=None, seconds=120,
+                 wait=True, must_show=True, **popen_args):
+        self.desktop, self.binary, self.wrapper, self.arguments = desktop, binary, wrapper, arguments
         self.wayland = getattr(desktop, "wayland", False)
         self.env = dict(desktop.env)
         for var in ("LC_ALL", "LC_NUMERIC", "LANG", "LANGUAGE"):
@@ -59,7 +59,7 @@ class Program(Service):
 
     def _start(self):
         began = time.time()
-        self.proc = spawn([*self.wrapper, self.binary], env=self.env, **self.popen_args)
+        self.proc = spawn([*self.wrapper, self.binary, *self.arguments], env=self.env, **self.popen_args)
         if not self.wait:
             return
         if self.wayland:
@@ -159,3 +159,12 @@ class Program(Service):
         return self.wait_for_copy(expected, seconds=10, step=0.3) == expected
 
 
+
+
+class Terminal:
+    """No desktop: the program started from a terminal with the environment
+    env (no display, or Qt's offscreen platform), for a Program that waits
+    for nothing."""
+
+    def __init__(self, env):
+        self.env = env

@@ -12,6 +12,7 @@ start-up benchmark (bench/startup.py), the package's test
 window_shot.py) use it. The program on it is program.Program."""
 import os
 import shutil
+import signal
 import subprocess
 import tempfile
 
@@ -132,6 +133,13 @@ class VirtualDisplay(Service):
         if self.dpi:
             subprocess.run(["xrdb", "-merge"], input=f"Xft.dpi: {self.dpi}\n", text=True, env=self.env, check=True,
                            timeout=10)
+
+    def kill_window_manager(self):
+        """Kills the window manager (SIGKILL: it leaves its check property
+        on the root window behind); the display has none from then on."""
+        self.wm.send_signal(signal.SIGKILL)
+        self.wm.wait()
+        self.window_manager = False
 
     def _stop(self):
         stop(self.wm, self.xvfb)
