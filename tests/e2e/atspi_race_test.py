@@ -158,10 +158,11 @@ def main(check, argv):
                 shown = alive and shows_window(program)
                 alive = proc.poll() is None
                 program.__exit__()
+                end = "runs and shows its window" if shown else "runs" if alive else f"ended ({proc.returncode})"
                 case(fired and answered and alive and shown,
                           f"{watcher.sent} calls {watcher.fired_after and round(watcher.fired_after, 3)} s "
                           f"after the start, {watcher.answered} answered; the program "
-                          f"{'runs and shows its window' if shown else 'runs' if alive else f'ended ({proc.returncode})'}")
+                          f"{end}")
             if len(check.failed) >= 5:
                 break
 

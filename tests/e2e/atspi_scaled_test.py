@@ -103,7 +103,7 @@ def drive(check, bus, binary, dpi, at96, folder):
                 hit = frame.queryComponent().getAccessibleAtPoint(x + w // 2, y + h // 2, pyatspi.DESKTOP_COORDS)
                 found = hit and (hit.getRoleName(), hit.name)
                 check(found == key, f"at the centre of {key} the window answers {found}")
-            check(program.close() == 0, f"closes with alt+F4 and exit code 0")
+            check(program.close() == 0, "closes with alt+F4 and exit code 0")
         return layout
 
 

@@ -140,7 +140,7 @@ def measure(check, shoot, key, program, tag, face):
     theme gives."""
     shots = []
     for i, control in enumerate(("Edit1", "Edit2", "Button1")):
-        check(wait_for(lambda: focused(program, control), 10), f"{control} has the focus")
+        check(wait_for(lambda: has_focus(program, control), 10), f"{control} has the focus")
         shots.append(settled_shot(shoot, lambda: boxes(program), face))  # the focus frame and the selection painted
         save_shot(f"{tag}-{i}", shots[-1][0])
         key("Tab")
@@ -201,7 +201,7 @@ def boxes(program):
     return {name: extents(program.control(*key)) for name, key in CONTROLS.items()}
 
 
-def focused(program, name):
+def has_focus(program, name):
     import pyatspi
     return program.control(*CONTROLS[name]).getState().contains(pyatspi.STATE_FOCUSED)
 

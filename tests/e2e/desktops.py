@@ -17,7 +17,6 @@ import shutil
 import struct
 import subprocess
 import tempfile
-import time
 import zlib
 
 from processes import Service, spawn, start_server, stop, wait_for

@@ -26,7 +26,8 @@ Usage: highdpi_test.py PATH_TO_VELTRANO  (with Debian's python3, for pyatspi)
 import os
 import sys
 
-from accessibility_bus import BUS_PIECES, PYATSPI, AccessibilityBus, character_extents, descendants, extents, showing, text
+from accessibility_bus import (BUS_PIECES, PYATSPI, AccessibilityBus, character_extents, descendants, extents, showing,
+                               text)
 from harness import run_test
 from program import Program
 from xdisplay import DPI_PIECES, X_PIECES, VirtualDisplay, inside
@@ -82,6 +83,7 @@ def measured_height(layout):
 
 
 def drive(check, bus, binary, dpi, scaling, at96):
+    tag = f"[{dpi} dpi, Qt scaling {'on' if scaling else 'off'}]"
     with VirtualDisplay(size=(1600, 1200), dpi=dpi) as display:
         extra = {} if scaling else {"QT_ENABLE_HIGHDPI_SCALING": "0"}
         with Program(display, binary, bus=bus, extra_env=extra) as program:
@@ -96,7 +98,7 @@ def drive(check, bus, binary, dpi, scaling, at96):
             bars = [n for n in descendants(controls[("frame", "Veltrano")])
                     if n.getRoleName() == "scroll bar" and showing(n)]
             m = measured_height(layout)
-            print(f"[{dpi} dpi, Qt scaling {'on' if scaling else 'off'}] frame {frame}, client {viewport[2]} x {viewport[3]}, text height {m}, "
+            print(f"{tag} frame {frame}, client {viewport[2]} x {viewport[3]}, text height {m}, "
                   f"scroll bars {len(bars)}, Edit1 {rects[('text', 'Gehalt')]}")
             if scaling:
                 ratio = dpi / 96
@@ -106,15 +108,15 @@ def drive(check, bus, binary, dpi, scaling, at96):
                 if at96:
                     check(all(abs(a - b * ratio) <= 2 for key in layout for a, b in zip(layout[key], at96[key])),
                           f"the controls lie as at 96 dpi times {ratio}: {layout} vs {at96}")
-                check(all(inside(r, viewport) for r in rects.values()), f"every control inside the client")
+                check(all(inside(r, viewport) for r in rects.values()), "every control inside the client")
                 keys = list(rects)
                 check(not any(overlap(rects[a], rects[b]) for i, a in enumerate(keys) for b in keys[i + 1:]),
-                      f"no control over another")
+                      "no control over another")
                 for name in ("Name", "Gehalt"):
                     field = controls[("text", name)]
                     right = rects[("text", name)][0] + rects[("text", name)][2]
                     check(text_end(field) <= right, f"the text {text(field)!r} ends inside its field")
-                check(not bars, f"no scroll bar")
+                check(not bars, "no scroll bar")
             else:
                 check(frame == FRAME, f"frame stays {FRAME}: {frame}")
                 check(m is not None and at96 is not None and abs(m - measured_height(at96) * dpi / 96) <= 2,
@@ -124,8 +126,8 @@ def drive(check, bus, binary, dpi, scaling, at96):
                 check(viewport[1] <= e[1] and e[1] + e[3] <= viewport[1] + viewport[3]
                       and viewport[0] <= e[0] < viewport[0] + viewport[2],
                       f"the focused Edit1 {e} is scrolled into view in {viewport}")
-            check(program.wait_for_copy("660.625") == "660.625", f"at start Edit1 has 660.625 selected")
-            check(program.close() == 0, f"closes with alt+F4 and exit code 0")
+            check(program.wait_for_copy("660.625") == "660.625", "at start Edit1 has 660.625 selected")
+            check(program.close() == 0, "closes with alt+F4 and exit code 0")
         return layout
 
 
