@@ -149,7 +149,8 @@ class VirtualDisplay(Service):
 
 class Holder(Service):
     """A client that stays connected to the X server of a display, as a
-    session's clients do, also after its window manager has gone."""
+    session's clients do: the server never goes without a client between a
+    test's short ones, also after its window manager has gone."""
 
     def __init__(self, display):
         self.env = display.env
