@@ -51,8 +51,12 @@ def find_window(env, proc, seconds=120):
     """The id of the visible window captioned "Veltrano" on the X server of
     env, once it shows. Raises RuntimeError when proc, the program, ends
     first or no such window shows within the time."""
-    window = wait_for(lambda: run("xdotool", "search", "--onlyvisible", "--name", "^Veltrano$", env=env)
-                      .partition("\n")[0], seconds, process=proc)
+    def shown():
+        try:
+            return run("xdotool", "search", "--onlyvisible", "--name", "^Veltrano$", env=env).partition("\n")[0]
+        except subprocess.TimeoutExpired:
+            return None  # the server does not answer yet (an Xwayland still starting, a busy machine)
+    window = wait_for(shown, seconds, process=proc)
     if window:
         return window
     if proc.poll() is not None:
