@@ -13,10 +13,9 @@ import os
 import shutil
 import signal
 import subprocess
-import sys
 import tempfile
 
-from xdisplay import Service, spawn, start_server, stop, wait_for
+from processes import Service, spawn, start_server, stop, wait_for
 
 LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 # What the session needs, as xdisplay.X_PIECES.
@@ -26,23 +25,10 @@ BUS_PIECES = {"dbus-daemon": ("a private D-Bus session", "dbus-daemon"),
 _PR_SET_CHILD_SUBREAPER = 36
 
 
-def missing_pyatspi():
-    """[(what, Debian package)] when pyatspi does not import here."""
-    try:
-        import pyatspi  # noqa: F401
-    except ImportError:
-        return [(f"pyatspi for {sys.executable}: the AT-SPI client", "python3-pyatspi")]
-    return []
-
-
-def missing_gio():
-    try:
-        import gi  # noqa: F401
-        gi.require_version("Gio", "2.0")
-        from gi.repository import Gio  # noqa: F401
-    except (ImportError, ValueError):
-        return [(f"Gio for {sys.executable}: the raw D-Bus client", "python3-gi")]
-    return []
+# Python modules of Debian's interpreter that clients of the bus use, as
+# BUS_PIECES.
+PYATSPI = {"python:pyatspi": ("the AT-SPI client", "python3-pyatspi")}
+GIO = {"python:gi:Gio": ("the raw D-Bus client", "python3-gi")}
 
 
 def _children():
@@ -101,17 +87,16 @@ class AccessibilityBus(Service):
     (the session's daemons, which end as their buses go) are collected, and
     ended if they do not end."""
 
-    def __enter__(self):
+    def __init__(self):
+        self.daemon = self.launcher = self.runtime = None
+
+    def _start(self):
         # The session's daemons outlive the processes that start them; as
         # their subreaper this process gets them.
         ctypes.CDLL(None, use_errno=True).prctl(_PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
         self.before = _children()
         self.saved = {var: os.environ.get(var) for var in ("DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS")}
-        self.daemon = self.launcher = None
         self.runtime = tempfile.mkdtemp(prefix="veltrano-a11y-")  # the launcher's socket, else in ~/.cache
-        return super().__enter__()
-
-    def _start(self):
         env = dict(os.environ, XDG_RUNTIME_DIR=self.runtime)
         for var in ("DISPLAY", "WAYLAND_DISPLAY", "AT_SPI_BUS_ADDRESS"):
             env.pop(var, None)  # nothing of the caller's desktop: the bus is found through the session
@@ -129,7 +114,7 @@ class AccessibilityBus(Service):
         os.environ.pop("AT_SPI_BUS_ADDRESS", None)
         os.environ["DBUS_SESSION_BUS_ADDRESS"] = address  # where pyatspi, here, connects
 
-    def __exit__(self, *exc):
+    def _stop(self):
         stop(self.launcher, self.daemon)
         left = _collect(_children() - self.before, seconds=3)
         for pid in left:  # daemons that did not end with their buses

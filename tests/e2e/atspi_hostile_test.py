@@ -20,20 +20,21 @@ fault.)
 
 The calls are made by a child process (this script with --caller) through
 Gio (Debian's python3-gi) on the accessibility bus; it reports each call
-before making it, so the test names the call that froze or ended the program.
+before making it, so the test names the call that froze or ended the program
+(harness.JsonChild).
 """
-import json
 import os
-import queue
 import random
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
-from accessibility_bus import BUS_PIECES, AccessibilityBus, missing_gio
-from xdisplay import X_PIECES, Checks, Program, VirtualDisplay, finish, missing, report_missing, spawn, wait_for
+from accessibility_bus import BUS_PIECES, GIO, AccessibilityBus
+from harness import ChildEnded, JsonChild, commands, run_test, say
+from processes import wait_for
+from program import Program
+from xdisplay import X_PIECES, VirtualDisplay
 
 CALL_SECONDS = 3
 RANDOM_CALLS = 3000
@@ -60,9 +61,6 @@ def caller(pid, only):
     bus = Gio.DBusConnection.new_for_address_sync(
         address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,
         None, None)
-
-    def say(**fields):
-        print(json.dumps(fields), flush=True)
 
     def raw(name, path, interface, method, signature=None, args=None, body=True):
         """One call; (True, answer) or (False, error name)."""
@@ -225,8 +223,7 @@ def caller(pid, only):
     def find(role, label):
         return next((p for p, r, l in objects() if r == role and l == label), None)
 
-    for line in sys.stdin:
-        command = json.loads(line)
+    for command in commands():
         kind = command["do"]
         if kind == "sweep":
             say(done=f"{sweep()} calls answered")
@@ -260,35 +257,26 @@ def caller(pid, only):
 # The test.
 
 
-class Caller:
+class Caller(JsonChild):
     """The caller process, and its reports with a deadline for each."""
 
     def __init__(self, env, pid, only):
-        self.proc = spawn([sys.executable, os.path.abspath(__file__), "--caller", str(pid), only], env=env,
-                          stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
-        self.lines = queue.Queue()
+        super().__init__([sys.executable, os.path.abspath(__file__), "--caller", str(pid), only], env)
         self.calls = 0
         self.slowest = []
-        threading.Thread(target=self._pump, daemon=True).start()
-
-    def _pump(self):
-        for line in self.proc.stdout:
-            self.lines.put(json.loads(line))
-        self.lines.put(None)
 
     def run(self, check, command, seconds=CALL_SECONDS + 5):
         """Sends a command and follows its calls to the end; the command's
         result, or None after a call that went unanswered."""
-        self.proc.stdin.write(json.dumps(command) + "\n")
-        self.proc.stdin.flush()
+        self.send(**command)
         calling = "the first call"
         while True:
             try:
-                report = self.lines.get(timeout=seconds if calling != "the first call" else 60)
-            except queue.Empty:
+                report = self.next(calling, seconds if calling != "the first call" else 60)
+            except TimeoutError:
                 check(False, f"{calling}: no answer within {seconds} s")
                 return None
-            if report is None:
+            except ChildEnded:
                 check(False, f"the caller ended during {calling}")
                 return None
             if "fatal" in report:
@@ -309,75 +297,65 @@ class Caller:
             elif "done" in report:
                 return report["done"]
 
-    def close(self):
-        self.proc.stdin.close()
-        finish(self.proc)
 
-
-def main():
-    absent = missing({**X_PIECES, **BUS_PIECES}) + missing_gio()
-    if absent:
-        return report_missing(absent)
-    options = [a for a in sys.argv[1:] if a.startswith("--only=")]
-    binary, *rest = [a for a in sys.argv[1:] if not a.startswith("--only=")]
+def main(check, argv):
+    options = [a for a in argv if a.startswith("--only=")]
+    binary, *rest = [a for a in argv if not a.startswith("--only=")]
     binary = os.path.abspath(binary)
     seed = int(rest[0]) if rest else 20261224
     only = options[-1][len("--only="):] if options else ""
-    check = Checks()
+    # The program's standard error, for the sanitizers' reports.
+    wrapper = ("sh", "-c", 'exec "$@" 2>"$VELTRANO_STDERR"', "sh")
     with tempfile.NamedTemporaryFile(prefix="veltrano-hostile-", suffix=".log") as log, \
-            AccessibilityBus() as bus, VirtualDisplay() as display:
-        # The program's standard error, for the sanitizers' reports.
-        wrapper = ("sh", "-c", 'exec "$@" 2>"$VELTRANO_STDERR"', "sh")
-        program = Program(display, binary, wrapper=wrapper,
-                          extra_env={**bus.env, "VELTRANO_STDERR": log.name})
-        caller_ = Caller(program.env, program.proc.pid, only)
-        try:
-            steps = [("start", {"do": "sweep"}), ("press", {"do": "press"}), ("after one press", {"do": "sweep"})]
-            steps += [("press", {"do": "press"})] * 8
-            steps += [("empty", {"do": "sweep"}), ("long texts", {"do": "long", "length": 40000}),
-                      ("with long texts", {"do": "sweep"})]
-            if not only:
-                steps += [("random", {"do": "random", "seed": seed, "count": RANDOM_CALLS}),
-                          ("after the random calls", {"do": "sweep"})]
-            for what, command in steps:
-                result = caller_.run(check, command)
-                if result is None and command["do"] != "press":
-                    break
-                alive = program.proc.poll() is None
-                if not check(alive, f"{what}: the program runs (exit {program.proc.returncode})"):
-                    break
-                if command["do"] in ("sweep", "long"):
-                    print(f"{what}: {result}", flush=True)
-            else:
-                texts = caller_.run(check, {"do": "texts"})
-                check(texts is not None and set(texts) == {"Name", "Gehalt"}, f"both fields answer: {texts}")
-                chars = caller_.run(check, {"do": "characters", "field": "Name", "text": "a\U0001F642b"})
-                check(chars == {"count": 3, "at": ["\U0001F642", 1, 2], "char": 0x1F642},
-                      f"'a🙂b' counts three characters, the emoji at 1: {chars}")
-            print(f"{caller_.calls} calls in all; the slowest answers:", flush=True)
-            for seconds, calling in caller_.slowest:
-                print(f"  {seconds * 1000:.1f} ms  {calling}", flush=True)
-        finally:
-            caller_.close()
-            code = program.proc.poll()
-            print("the program", "still runs" if code is None else f"ended with {code}", flush=True)
-            if code is None:
-                try:
-                    check(program.close(seconds=60) == 0, "closes with alt+F4 and exit code 0")
-                except subprocess.TimeoutExpired:
-                    check(False, "the program closes with alt+F4")
-                    program.proc.kill()
-                    program.proc.wait()
-            with open(log.name, errors="replace") as f:
-                stderr = f.read()
-            reports = [line for line in stderr.splitlines() if any(mark in line for mark in SANITIZER_MARKS)]
-            check(not reports, "no sanitizer report: " + "; ".join(reports[:5]))
-            if reports or check.failed:
-                print(stderr[-4000:])
-    return check.summary()
+            AccessibilityBus() as bus, VirtualDisplay() as display, \
+            Program(display, binary, wrapper=wrapper, bus=bus, extra_env={"VELTRANO_STDERR": log.name}) as program:
+        with check.case("calls") as case, Caller(program.env, program.proc.pid, only) as caller_:
+            calls(case, program, caller_, seed, only)
+        code = program.proc.poll()
+        print("the program", "still runs" if code is None else f"ended with {code}", flush=True)
+        if code is None:
+            try:
+                check(program.close(seconds=60) == 0, "closes with alt+F4 and exit code 0")
+            except subprocess.TimeoutExpired:
+                check(False, "the program closes with alt+F4")
+        with open(log.name, errors="replace") as f:
+            stderr = f.read()
+        reports = [line for line in stderr.splitlines() if any(mark in line for mark in SANITIZER_MARKS)]
+        check(not reports, "no sanitizer report: " + "; ".join(reports[:5]))
+        if reports or check.failed:
+            print(stderr[-4000:])
+
+
+def calls(check, program, caller_, seed, only):
+    """The sweeps in each state, the random calls and the last answers."""
+    steps = [("start", {"do": "sweep"}), ("press", {"do": "press"}), ("after one press", {"do": "sweep"})]
+    steps += [("press", {"do": "press"})] * 8
+    steps += [("empty", {"do": "sweep"}), ("long texts", {"do": "long", "length": 40000}),
+              ("with long texts", {"do": "sweep"})]
+    if not only:
+        steps += [("random", {"do": "random", "seed": seed, "count": RANDOM_CALLS}),
+                  ("after the random calls", {"do": "sweep"})]
+    for what, command in steps:
+        result = caller_.run(check, command)
+        if result is None and command["do"] != "press":
+            break
+        alive = program.proc.poll() is None
+        if not check(alive, f"{what}: the program runs (exit {program.proc.returncode})"):
+            break
+        if command["do"] in ("sweep", "long"):
+            print(f"{what}: {result}", flush=True)
+    else:
+        texts = caller_.run(check, {"do": "texts"})
+        check(texts is not None and set(texts) == {"Name", "Gehalt"}, f"both fields answer: {texts}")
+        chars = caller_.run(check, {"do": "characters", "field": "Name", "text": "a\U0001F642b"})
+        check(chars == {"count": 3, "at": ["\U0001F642", 1, 2], "char": 0x1F642},
+              f"'a🙂b' counts three characters, the emoji at 1: {chars}")
+    print(f"{caller_.calls} calls in all; the slowest answers:", flush=True)
+    for seconds, calling in caller_.slowest:
+        print(f"  {seconds * 1000:.1f} ms  {calling}", flush=True)
 
 
 if __name__ == "__main__":
     if sys.argv[1:2] == ["--caller"]:
         sys.exit(caller(int(sys.argv[2]), set(filter(None, sys.argv[3].split(",")))))
-    sys.exit(main())
+    sys.exit(run_test(main, X_PIECES, BUS_PIECES, GIO))

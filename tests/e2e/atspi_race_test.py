@@ -17,8 +17,10 @@ import os
 import sys
 import time
 
-from accessibility_bus import BUS_PIECES, AccessibilityBus, missing_gio, window_controls
-from xdisplay import X_PIECES, Checks, VirtualDisplay, missing, report_missing, spawn, stop, wait_for
+from accessibility_bus import BUS_PIECES, GIO, PYATSPI, AccessibilityBus
+from harness import run_test
+from program import Program
+from xdisplay import X_PIECES, VirtualDisplay
 
 STARTS = int(os.environ.get("VELTRANO_RACE_STARTS", "50"))
 CALL_SECONDS = 10
@@ -102,22 +104,20 @@ class Watcher:
         return condition()
 
 
-def learn_paths(bus, display, bus_env, binary):
+def learn_paths(a11y, display, bus, binary):
     """The paths of the window's objects, from a first start: every object
     below the program's application on the registry."""
     from gi.repository import GLib
 
     def call(name, path, interface, method, args=None):
-        return bus.call_sync(name, path, interface, method, args, None, 0, 5000, None).unpack()
+        return a11y.call_sync(name, path, interface, method, args, None, 0, 5000, None).unpack()
 
-    proc = spawn([binary], env=dict(display.env, **bus_env))
-    try:
-        if window_controls(proc.pid) is None:
-            return None
+    with Program(display, binary, bus=bus) as program:
+        program.controls()
         for name, path in call("org.a11y.atspi.Registry", ROOT, "org.a11y.atspi.Accessible", "GetChildren")[0]:
             pid = call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
                        "GetConnectionUnixProcessID", GLib.Variant("(s)", (name,)))[0]
-            if pid != proc.pid:
+            if pid != program.proc.pid:
                 continue
             paths, stack = [], [path]
             while stack:
@@ -126,53 +126,46 @@ def learn_paths(bus, display, bus_env, binary):
                 stack.extend(p for _, p in call(name, path, "org.a11y.atspi.Accessible", "GetChildren")[0])
             return paths
         return None
-    finally:
-        stop(proc)
 
 
-def shows_window(pid):
+def shows_window(program):
     """Whether the program's window shows on the bus; a program that does not
     answer does not show it."""
     from gi.repository import GLib
     try:
-        return window_controls(pid, seconds=20) is not None
-    except GLib.Error:
+        return program.controls(seconds=20) is not None
+    except (RuntimeError, GLib.Error):
         return False
 
 
-def main():
-    absent = missing({**X_PIECES, **BUS_PIECES}) + missing_gio()
-    if absent:
-        return report_missing(absent)
-    binary = os.path.abspath(sys.argv[1])
-    check = Checks()
+def main(check, argv):
+    binary = os.path.abspath(argv[0])
     with AccessibilityBus() as bus, VirtualDisplay() as display:
         a11y = a11y_bus()
-        paths = learn_paths(a11y, display, bus.env, binary)
+        paths = learn_paths(a11y, display, bus, binary)
         if not check(paths is not None, "a first start shows the window's objects on the bus"):
-            return check.summary()
+            return
         print(f"{len(paths)} objects; {len(hostile_calls(paths))} calls at each start", flush=True)
         watcher = Watcher(a11y, hostile_calls(paths))
-        failures = 0
         for k in range(STARTS):
-            proc = spawn([binary], env=dict(display.env, **bus.env))
-            watcher.expect(proc.pid)
-            fired = watcher.pump(lambda: watcher.sent or proc.poll() is not None, 20)
-            answered = watcher.pump(lambda: watcher.answered == watcher.sent or proc.poll() is not None,
-                                    CALL_SECONDS + 2)
-            alive = proc.poll() is None
-            shown = alive and shows_window(proc.pid)
-            alive = proc.poll() is None
-            stop(proc)
-            ok = check(fired and answered and alive and shown,
-                       f"start {k + 1}: {watcher.sent} calls {watcher.fired_after and round(watcher.fired_after, 3)} s "
-                       f"after the start, {watcher.answered} answered; the program "
-                       f"{'runs and shows its window' if shown else 'runs' if alive else f'ended ({proc.returncode})'}")
-            failures += not ok
-            if failures >= 5:
+            with check.case(f"start {k + 1}") as case, Program(display, binary, bus=bus, wait=False) as program:
+                proc = program.proc
+                watcher.expect(proc.pid)
+                fired = watcher.pump(lambda: watcher.sent or proc.poll() is not None, 20)
+                answered = watcher.pump(lambda: watcher.answered == watcher.sent or proc.poll() is not None,
+                                        CALL_SECONDS + 2)
+                alive = proc.poll() is None
+                shown = alive and shows_window(program)
+                alive = proc.poll() is None
+                program.__exit__()
+                end = "runs and shows its window" if shown else "runs" if alive else f"ended ({proc.returncode})"
+                case(fired and answered and alive and shown,
+                          f"{watcher.sent} calls {watcher.fired_after and round(watcher.fired_after, 3)} s "
+                          f"after the start, {watcher.answered} answered; the program "
+                          f"{end}")
+            if len(check.failed) >= 5:
                 break
-    return check.summary()
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_test(main, X_PIECES, BUS_PIECES, GIO, PYATSPI))

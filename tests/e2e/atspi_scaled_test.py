@@ -22,9 +22,11 @@ import subprocess
 import sys
 import tempfile
 
-from accessibility_bus import BUS_PIECES, AccessibilityBus, descendants, extents, missing_pyatspi, window_controls
+from accessibility_bus import BUS_PIECES, PYATSPI, AccessibilityBus, descendants, extents
 from desktops import read_png
-from xdisplay import DPI_PIECES, X_PIECES, Checks, Program, VirtualDisplay, inside, missing, report_missing
+from harness import run_test
+from program import Program
+from xdisplay import DPI_PIECES, X_PIECES, VirtualDisplay, inside
 
 DPIS = [96, 120, 144, 192]
 WINDOW = ("frame", "Veltrano")
@@ -32,8 +34,6 @@ CONTROLS = [("label", "Name:"), ("text", "Name"), ("label", "Gehalt:"), ("text",
             ("push button", "Löschen")]
 OUTLINED = {("text", "Name"), ("text", "Gehalt"), ("push button", "Löschen")}
 MARGIN = 6  # around a control, where nothing else is drawn
-
-check = Checks()
 
 
 def near(a, b, tolerance=2):
@@ -63,23 +63,21 @@ def drawn(rows, width, box, face):
     return (min(xs), min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1) if xs else None
 
 
-def drive(bus, binary, dpi, at96, folder):
+def drive(check, bus, binary, dpi, at96, folder):
     import pyatspi
     tag = f"[{dpi} dpi]"
     ratio = dpi / 96
     with VirtualDisplay(size=(1600, 1200), dpi=dpi) as display:
-        with Program(display, binary, extra_env=bus.env) as program:
-            controls = window_controls(program.proc.pid)
-            if not check(controls is not None, f"{tag} the controls appear on the accessibility bus"):
-                return None
+        with Program(display, binary, bus=bus) as program:
+            controls = program.controls()
             window = program.geometry()
             frame = controls[WINDOW]
             reported = extents(frame)
             print(f"{tag} X window {window}, AT-SPI window {reported}")
-            check(near(reported, window), f"{tag} the window's extents {reported} are its X window's {window}")
+            check(near(reported, window), f"the window's extents {reported} are its X window's {window}")
             fillers = [n for n in descendants(frame) if n.getRoleName() == "filler"]
             check(fillers and all(inside(extents(n), window, tolerance=2) for n in fillers),
-                  f"{tag} the client area's fillers lie on the window: {[extents(n) for n in fillers]}")
+                  f"the client area's fillers lie on the window: {[extents(n) for n in fillers]}")
 
             width, rows = screenshot(program, folder)
             face = rows[2][6:9]  # the client area's corner shows the face colour
@@ -93,40 +91,37 @@ def drive(bus, binary, dpi, at96, folder):
                       f"{seen and (seen[0] + window[0], seen[1] + window[1], seen[2], seen[3])}")
                 if key in OUTLINED:
                     check(seen is not None and near(seen, local),
-                          f"{tag} {key} is drawn where it is reported: {seen} vs {local} in the window")
+                          f"{key} is drawn where it is reported: {seen} vs {local} in the window")
                 else:
                     check(seen is not None and inside(seen, local, tolerance=2),
-                          f"{tag} {key}'s caption is drawn inside its box: {seen} vs {local} in the window")
+                          f"{key}'s caption is drawn inside its box: {seen} vs {local} in the window")
                 if at96:
                     expected = tuple(round(v * ratio) for v in at96[key])
                     check(near(local, expected),
-                          f"{tag} {key} lies at {local} in the window: its place at 96 dpi times {ratio} {expected}")
+                          f"{key} lies at {local} in the window: its place at 96 dpi times {ratio} {expected}")
                 x, y, w, h = box
                 hit = frame.queryComponent().getAccessibleAtPoint(x + w // 2, y + h // 2, pyatspi.DESKTOP_COORDS)
                 found = hit and (hit.getRoleName(), hit.name)
-                check(found == key, f"{tag} at the centre of {key} the window answers {found}")
-            check(program.close() == 0, f"{tag} closes with alt+F4 and exit code 0")
+                check(found == key, f"at the centre of {key} the window answers {found}")
+            check(program.close() == 0, "closes with alt+F4 and exit code 0")
         return layout
 
 
-def main():
-    absent = missing({**X_PIECES, **BUS_PIECES, **DPI_PIECES,
-                      "import": ("screenshots", "imagemagick")}) + missing_pyatspi()
-    if absent:
-        return report_missing(absent)
-    binary = os.path.abspath(sys.argv[1])
+def main(check, argv):
+    binary = os.path.abspath(argv[0])
     folder = tempfile.mkdtemp(prefix="veltrano-scaled-")
     try:
         with AccessibilityBus() as bus:
             at96 = None
             for dpi in DPIS:
-                layout = drive(bus, binary, dpi, at96, folder)
+                layout = None
+                with check.case(f"{dpi} dpi") as case:
+                    layout = drive(case, bus, binary, dpi, at96, folder)
                 if dpi == 96:
                     at96 = layout
     finally:
         shutil.rmtree(folder, ignore_errors=True)
-    return check.summary()
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_test(main, X_PIECES, BUS_PIECES, DPI_PIECES, PYATSPI, {"import": ("screenshots", "imagemagick")}))

@@ -12,19 +12,19 @@ sandboxes and some sessions name it): its window's controls are on the bus.
 Usage: atspi_test.py PATH_TO_VELTRANO
 
 The queries run in a child process (this script with --reader) on Debian's
-python3-pyatspi; the test reads its answers line by line with a deadline.
+python3-pyatspi; the test reads its answers line by line with a deadline
+(harness.JsonChild).
 """
-import json
 import os
-import queue
 import subprocess
 import sys
-import threading
 
-from accessibility_bus import (BUS_PIECES, AccessibilityBus, actions, character_extents, descendants, extents,
-                               missing_pyatspi, press)
-from xdisplay import (X_PIECES, Checks, Program, VirtualDisplay, finish, missing, report_missing, run, spawn, stop,
-                      wait_for)
+from accessibility_bus import (BUS_PIECES, PYATSPI, AccessibilityBus, actions, character_extents, descendants, extents,
+                               press)
+from harness import JsonChild, commands, run_test, say
+from processes import run, wait_for
+from program import Program
+from xdisplay import X_PIECES, VirtualDisplay
 
 CALL_SECONDS = 5
 # AT-SPI's boundary kinds, in its numbering.
@@ -50,12 +50,8 @@ def reader():
     def find(role, name):
         return next((n for n in descendants(app) if n.getRoleName() == role and n.name == name), None)
 
-    def say(**fields):
-        print(json.dumps(fields), flush=True)
-
     app = application()
-    for line in sys.stdin:
-        command = json.loads(line)
+    for command in commands():
         node = find(command["role"], command["name"])
         if node is None:
             say(error=f"no {command['role']} named {command['name']!r}")
@@ -92,48 +88,27 @@ def reader():
 # The test.
 
 
-class Reader:
-    """The reader process, and its answers with a deadline for each."""
+class Reader(JsonChild):
+    """The reader process; each answer waited for with a deadline."""
 
     def __init__(self, env):
-        self.proc = spawn([sys.executable, os.path.abspath(__file__), "--reader"], env=env,
-                          stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
-        self.lines = queue.Queue()
-        threading.Thread(target=self._pump, daemon=True).start()
-
-    def _pump(self):
-        for line in self.proc.stdout:
-            self.lines.put(json.loads(line))
-        self.lines.put(None)
-
-    def send(self, do, role, name):
-        self.proc.stdin.write(json.dumps({"do": do, "role": role, "name": name}) + "\n")
-        self.proc.stdin.flush()
+        super().__init__([sys.executable, os.path.abspath(__file__), "--reader"], env)
 
     def next(self, waiting_for, seconds=CALL_SECONDS):
-        try:
-            answer = self.lines.get(timeout=seconds)
-        except queue.Empty:
-            raise TimeoutError(f"{waiting_for} did not answer within {seconds} s") from None
-        if answer is None:
-            raise RuntimeError(f"the reader ended while waiting for {waiting_for}")
+        answer = super().next(waiting_for, seconds)
         if "error" in answer:
             raise RuntimeError(answer["error"])
         return answer
 
     def ask(self, do, role, name, seconds=CALL_SECONDS):
-        self.send(do, role, name)
+        self.send(do=do, role=role, name=name)
         return self.next(f"{do} of {name}", seconds)
-
-    def close(self):
-        self.proc.stdin.close()
-        finish(self.proc)
 
 
 def check_sweep(check, reader, field, expected):
     """Every query on one field; checks each answer against the field's text."""
     tag = f"[{field} {expected!r}]"
-    reader.send("sweep", "text", field)
+    reader.send(do="sweep", role="text", name=field)
     head = reader.next(f"the text of {field}", seconds=30)  # the first call also walks the tree
     full, n = head["text"], head["count"]
     check(full == expected and n == len(expected), f"{tag} reads {full!r} ({n} characters)")
@@ -191,65 +166,61 @@ def wait_for_text(reader, field, expected, seconds=10):
     return texts[-1]
 
 
-def main():
-    absent = missing({**X_PIECES, **BUS_PIECES}) + missing_pyatspi()
-    if absent:
-        return report_missing(absent)
-
-    binary = os.path.abspath(sys.argv[1])
-    check = Checks()
+def main(check, argv):
+    binary = os.path.abspath(argv[0])
     with AccessibilityBus() as bus, VirtualDisplay() as display:
-        program = Program(display, binary, extra_env=bus.env)
-        reader = Reader(program.env)
-        try:
-            for field, text in (("Gehalt", "660.625"), ("Name", "Pelvo")):
-                check_sweep(check, reader, field, text)
-
-            program.key("Tab")
-            answer = reader.ask("text", "text", "Name")
-            check(answer["selections"] == 1 and answer["selection"] == [0, 5] and answer["caret"] == 5,
-                  f"after Tab the name field has its text selected: {answer}")
-
-            x, y, w, h = reader.ask("extents", "push button", "Löschen")["extents"]
-            run("xdotool", "mousemove", str(x + w // 2), str(y + h // 2), "click", "1", env=program.env)
-            check(wait_for_text(reader, "Name", "Rusna") == "Rusna", "a click on the button shows Rusna")
-            for field, text in (("Gehalt", "1553"), ("Name", "Rusna")):
-                check_sweep(check, reader, field, text)
-
-            answer = reader.ask("press", "push button", "Löschen")
-            check(answer["pressed"], f"the button offers its press action: {answer}")
-            check(wait_for_text(reader, "Name", "Tivok") == "Tivok", "pressed: the name field shows Tivok")
-            check(wait_for_text(reader, "Gehalt", "659.950000000186") == "659.950000000186",
-                  "pressed: the pay field shows 659.950000000186")
-        except (TimeoutError, RuntimeError) as e:
-            check(False, str(e))
-            alive = program.proc.poll() is None
-            print("the program", "still runs" if alive else f"ended with {program.proc.returncode}")
-            program.proc.kill()
-            program.proc.wait()
-        else:
-            check(program.close() == 0, "closes with alt+F4 and exit code 0")
-        finally:
-            reader.close()
+        with check.case("the fields and the button") as case, Program(display, binary, bus=bus) as program, \
+                Reader(program.env) as reader:
+            try:
+                read(case, program, reader)
+            except (TimeoutError, RuntimeError):
+                alive = program.proc.poll() is None
+                print("the program", "still runs" if alive else f"ended with {program.proc.returncode}")
+                raise
+            case(program.close() == 0, "closes with alt+F4 and exit code 0")
         named_bus(check, display, bus, binary)
-    return check.summary()
+
+
+def read(case, program, reader):
+    """Both fields swept at start and after a click, the name field after
+    Tab, the button's press action."""
+    for field, text in (("Gehalt", "660.625"), ("Name", "Pelvo")):
+        check_sweep(case, reader, field, text)
+
+    program.key("Tab")
+    answer = reader.ask("text", "text", "Name")
+    case(answer["selections"] == 1 and answer["selection"] == [0, 5] and answer["caret"] == 5,
+         f"after Tab the name field has its text selected: {answer}")
+
+    x, y, w, h = reader.ask("extents", "push button", "Löschen")["extents"]
+    run("xdotool", "mousemove", str(x + w // 2), str(y + h // 2), "click", "1", env=program.env)
+    case(wait_for_text(reader, "Name", "Rusna") == "Rusna", "a click on the button shows Rusna")
+    for field, text in (("Gehalt", "1553"), ("Name", "Rusna")):
+        check_sweep(case, reader, field, text)
+
+    answer = reader.ask("press", "push button", "Löschen")
+    case(answer["pressed"], f"the button offers its press action: {answer}")
+    case(wait_for_text(reader, "Name", "Tivok") == "Tivok", "pressed: the name field shows Tivok")
+    case(wait_for_text(reader, "Gehalt", "659.950000000186") == "659.950000000186",
+         "pressed: the pay field shows 659.950000000186")
 
 
 def named_bus(check, display, bus, binary):
     """The program where the session names the accessibility bus."""
-    from accessibility_bus import window_controls
     address = subprocess.run(["gdbus", "call", "--session", "--dest", "org.a11y.Bus", "--object-path",
                               "/org/a11y/bus", "--method", "org.a11y.Bus.GetAddress"], env=dict(os.environ, **bus.env),
                              capture_output=True, text=True, timeout=10).stdout.strip()[2:-3]  # "('...',)"
-    env = dict(display.env, **bus.env, AT_SPI_BUS_ADDRESS=address)
-    env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)  # on because the session says assistive technology listens
-    proc = spawn([binary], env=env)
-    try:
-        check(window_controls(proc.pid) is not None,
-              f"with AT_SPI_BUS_ADDRESS={address}: the window's controls are on the accessibility bus")
-    finally:
-        stop(proc)
+    # QT_LINUX_ACCESSIBILITY_ALWAYS_ON unset: on because the session says
+    # assistive technology listens.
+    env = {"DBUS_SESSION_BUS_ADDRESS": bus.env["DBUS_SESSION_BUS_ADDRESS"], "AT_SPI_BUS_ADDRESS": address,
+           "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": None}
+    with check.case(f"with AT_SPI_BUS_ADDRESS={address}") as case, \
+            Program(display, binary, extra_env=env) as program:
+        case(program.controls() is not None, "the window's controls are on the accessibility bus")
 
 
 if __name__ == "__main__":
-    sys.exit(reader() if sys.argv[1:] == ["--reader"] else main())
+    if sys.argv[1:] == ["--reader"]:
+        sys.exit(reader())
+    sys.exit(run_test(main, X_PIECES, BUS_PIECES, PYATSPI,
+                      {"gdbus": ("the accessibility bus's address", "libglib2.0-bin")}))

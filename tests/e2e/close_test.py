@@ -32,19 +32,20 @@ the way out; the main thread's stack follows, when gdb is there).
 Usage: close_test.py PATH_TO_VELTRANO  (with Debian's python3, for pyatspi)
 
 Orca runs one instance per user: while another one runs, the test waits.
+Orca's logs are kept when the test fails.
 """
 import os
 import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 import time
 
-from accessibility_bus import BUS_PIECES, AccessibilityBus, missing_pyatspi, window_controls
-from desktops import BareProgram
-from orca_test import SPEECH_MODULE, Orca, SpeechServer
-from xdisplay import X_PIECES, Checks, Program, VirtualDisplay, missing, report_missing, run, stop
+from accessibility_bus import BUS_PIECES, PYATSPI, AccessibilityBus
+from harness import run_test
+from program import Program
+from screen_reader import ORCA_PIECES, Orca, Session, SpeechServer
+from xdisplay import X_PIECES, VirtualDisplay, run
 
 CLOSE_SECONDS = 2
 ROUNDS = 20  # four of each kind below
@@ -110,7 +111,7 @@ def under_orca(check, binary, speech, folder):
     """Orca runs on a display of its own and reads each program over the
     bus; each program runs on a new display."""
     times = []
-    with VirtualDisplay() as home, Orca(home.env, speech, os.path.join(folder, "orca")) as orca:
+    with VirtualDisplay() as home, Orca(home.env, speech, folder) as orca:
         kinds = [("Alt+F4 the first key", True, lambda p: None),
                  ("after Tab", True, lambda p: press(p, "Tab")),
                  ("keyboard map being rewritten", True, rewriting_keyboard_map),
@@ -118,20 +119,19 @@ def under_orca(check, binary, speech, folder):
                  ("no window manager", False, lambda p: None)]
         for n in range(ROUNDS):
             kind, window_manager, before = kinds[n % len(kinds)]
-            what = f"[Orca, round {n + 1}, {kind}]"
+            what = f"round {n + 1}, {kind}"
             with VirtualDisplay(window_manager=window_manager) as display:
                 since = orca.mark()
-                program = (Program if window_manager else BareProgram)(display, binary)
-                after = None
-                try:
-                    check(orca.wait_to_say(lambda said: said == "660.625 selected.", since) is not None,
-                          f"{what} Orca reads the pay field: {orca.spoken(since)}")
-                    after = before(program)
-                    close(check, program, what, times)
-                finally:
-                    if after:
-                        after()
-                    stop(program.proc)
+                with Program(display, binary) as program:
+                    after = None
+                    try:
+                        check(orca.wait_to_say(lambda said: said == "660.625 selected.", since) is not None,
+                              f"{what}: Orca reads the pay field: {orca.spoken(since)}")
+                        after = before(program)
+                        close(check, program, what, times)
+                    finally:
+                        if after:
+                            after()
     return times
 
 
@@ -139,62 +139,37 @@ def orca_ending(check, binary, speech, folder):
     times = []
     with VirtualDisplay() as display:
         for n in range(2):
-            what = f"[Orca ending {n + 1}]"
-            with Orca(display.env, speech, os.path.join(folder, f"orca-ending-{n}")) as orca:
-                since = orca.mark()
-                program = Program(display, binary)
-                check(orca.wait_to_say(lambda said: said == "660.625 selected.", since) is not None,
-                      f"{what} Orca reads the pay field: {orca.spoken(since)}")
-            try:
-                close(check, program, f"{what} just after Orca ended", times)
-            finally:
-                stop(program.proc)
+            what = f"Orca ending {n + 1}"
+            with Session(binary, display, speech, os.path.join(folder, str(n))) as session:
+                check(session.orca.wait_to_say(lambda said: said == "660.625 selected.", session.begin) is not None,
+                      f"{what}: Orca reads the pay field: {session.orca.spoken(session.begin)}")
+                session.orca.end()
+                close(check, session.program, f"{what}, just after Orca ended", times)
     return times
 
 
 def client_attached(check, binary, bus):
     times = []
     for n in range(CLIENT_ROUNDS):
-        what = f"[AT-SPI client, round {n + 1}]"
-        with VirtualDisplay() as display:
-            program = Program(display, binary, extra_env=bus.env)
-            try:
-                check(window_controls(program.proc.pid) is not None,
-                      f"{what} the client reads the window's controls")
-                close(check, program, what, times)
-            finally:
-                stop(program.proc)
+        what = f"round {n + 1}"
+        with VirtualDisplay() as display, Program(display, binary, bus=bus) as program:
+            check(program.controls() is not None, f"{what}: the client reads the window's controls")
+            close(check, program, what, times)
     return times
 
 
-def main():
-    absent = missing({**X_PIECES, **BUS_PIECES, "orca": ("the screen reader", "orca"),
-                      "speech-dispatcher": ("Orca's speech server", "speech-dispatcher"),
-                      SPEECH_MODULE: ("the silent speech module", "speech-dispatcher"),
-                      "pgrep": ("other Orca instances", "procps"),
-                      "xkbcomp": ("rewriting the keyboard map, as Orca does", "x11-xkb-utils")}) + missing_pyatspi()
-    if absent:
-        return report_missing(absent)
-
-    binary = os.path.abspath(sys.argv[1])
-    check = Checks()
-    folder = tempfile.mkdtemp(prefix="veltrano-close-")
-    with AccessibilityBus() as bus, SpeechServer(os.path.join(folder, "speech")) as speech:
-        for name, case in (("under Orca", lambda: under_orca(check, binary, speech, folder)),
-                           ("Orca ending", lambda: orca_ending(check, binary, speech, folder)),
-                           ("AT-SPI client", lambda: client_attached(check, binary, bus))):
-            try:
-                times = case()
+def main(check, argv):
+    binary = os.path.abspath(argv[0])
+    with AccessibilityBus() as bus, SpeechServer(check.folder("speech")) as speech:
+        for name, case in (("under Orca", lambda c: under_orca(c, binary, speech, check.folder("orca"))),
+                           ("Orca ending", lambda c: orca_ending(c, binary, speech, check.folder("orca-ending"))),
+                           ("AT-SPI client", lambda c: client_attached(c, binary, bus))):
+            with check.case(name) as c:
+                times = case(c)
                 if times:
                     print(f"{name}: {len(times)} closes, longest {max(times):.3f} s", flush=True)
-            except (RuntimeError, subprocess.TimeoutExpired, subprocess.CalledProcessError, IndexError) as e:
-                check(False, f"[{name}] {e}")
-    if check.failed:
-        print("Orca's logs are in", folder)
-    else:
-        shutil.rmtree(folder, ignore_errors=True)
-    return check.summary()
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_test(main, X_PIECES, BUS_PIECES, PYATSPI, ORCA_PIECES,
+                      {"xkbcomp": ("rewriting the keyboard map, as Orca does", "x11-xkb-utils")}, logs="close"))

@@ -35,11 +35,13 @@ import subprocess
 import sys
 
 import contrast
-from accessibility_bus import BUS_PIECES, AccessibilityBus, extents, missing_pyatspi, window_controls
+import gnome
+from accessibility_bus import BUS_PIECES, PYATSPI, AccessibilityBus, extents
 from desktops import gdbus, save_shot
-from xdisplay import X_PIECES, Checks, Service, find_window, missing, report_missing, run, spawn, stop, wait_for
-
-check = Checks()
+from harness import run_test
+from processes import Service, run, spawn, stop, wait_for
+from program import Program
+from xdisplay import X_PIECES
 PORTAL = "/usr/libexec/xdg-desktop-portal"
 PORTAL_GTK = "/usr/libexec/xdg-desktop-portal-gtk"
 PORTAL_PIECES = {PORTAL: ("the XDG desktop portal", "xdg-desktop-portal"),
@@ -93,11 +95,11 @@ class SettingsPortal(Service):
             return None
         return int(reply.rsplit("uint32", 1)[1].strip(" >,)")) if "uint32" in reply else None
 
-    def __exit__(self, *exc):
+    def _stop(self):
         stop(self.portal, self.backend)
 
 
-def set_theme(env, name, portal=None):
+def set_theme(check, env, name, portal=None):
     """Sets GNOME's keys for the theme, as its settings do; waits until the
     portal says the theme's colour scheme."""
     keys, _, _, scheme = THEMES[name]
@@ -129,17 +131,17 @@ def settled_shot(shoot, boxes, face, seconds=20):
     return wait_for(settled, seconds, step=0.2) or last[0][:2]
 
 
-def measure(shoot, key, boxes, focused, tag, face):
+def measure(check, shoot, key, program, tag, face):
     """The contrast figures of the window, the focus on the pay field at
     first: shots with the focus on the pay field, the name field and the
     button (Tab between them, and once more back to the pay field), each
     with the controls' boxes then (the view scrolls to the focused control
-    where the window is too small for them). focused(name) says whether the
-    control has the focus; face is the window colour the theme gives."""
+    where the window is too small for them); face is the window colour the
+    theme gives."""
     shots = []
     for i, control in enumerate(("Edit1", "Edit2", "Button1")):
-        check(wait_for(lambda: focused(control), 10), f"{tag}: {control} has the focus")
-        shots.append(settled_shot(shoot, boxes, face))  # the focus frame and the selection painted
+        check(wait_for(lambda: has_focus(program, control), 10), f"{control} has the focus")
+        shots.append(settled_shot(shoot, lambda: boxes(program), face))  # the focus frame and the selection painted
         save_shot(f"{tag}-{i}", shots[-1][0])
         key("Tab")
     (pay, at_pay), (name, at_name), (button, at_button) = shots
@@ -163,98 +165,89 @@ def face_point(boxes):
     return label[0] + 2, (label[1] + label[3] + field[1]) // 2
 
 
-def takes_face(window, shoot, name):
+def takes_face(program, shoot, name):
     """Whether the window shows the theme's face within the time."""
-    face, point = THEMES[name][2], face_point(window.boxes())
+    face, point = THEMES[name][2], face_point(boxes(program))
     return wait_for(lambda: contrast.pixel(shoot(), *point) == face, 20, step=0.5)
 
 
-def held(name, figures, tag):
+def held(check, name, figures, tag):
     _, text, face, _ = THEMES[name]
     for what, value in figures.items():
         if what == "face":
-            check(value == face, f"{tag}: the window's face is {value}, not {face}")
+            check(value == face, f"the window's face is {value}, not {face}")
         else:
             least = FOCUS_CONTRAST if what.endswith("focus") else text
-            check(value >= least, f"{tag}: {what} {value:.2f}:1, less than {least}:1")
+            check(value >= least, f"{what} {value:.2f}:1, less than {least}:1")
     print(tag, ", ".join(f"{k} {v:.2f}" if k != "face" else f"face {v}" for k, v in figures.items()), flush=True)
 
 
-class Window:
-    """The program in the session, its controls' boxes through AT-SPI."""
+def started(desktop, binary, bus, **extra_env):
+    """The program in the session, once its controls show through AT-SPI and
+    its window is active. A GNOME session names its desktop (gnome-session
+    does); the program reads GNOME's keys there alone."""
+    program = Program(desktop, binary, bus=bus, extra_env=dict(XDG_CURRENT_DESKTOP="GNOME", **extra_env), seconds=60)
+    try:
+        program.controls(60)
+    except BaseException:
+        program.__exit__()
+        raise
+    wait_for(lambda: run("xdotool", "getactivewindow", env=desktop.env) == program.window, 10)
+    return program
 
-    def __init__(self, desktop, binary, bus, **extra_env):
-        # A GNOME session names its desktop (gnome-session does); the
-        # program reads GNOME's keys there alone.
-        self.proc = spawn([binary], env=dict(desktop.program_env(), **bus.env, XDG_CURRENT_DESKTOP="GNOME",
-                                             **extra_env))
-        controls = window_controls(self.proc.pid, seconds=60)
-        if not controls:
-            stop(self.proc)
-            raise RuntimeError("the program's controls did not show through AT-SPI")
-        window = find_window(desktop.env, self.proc, seconds=60)
-        wait_for(lambda: run("xdotool", "getactivewindow", env=desktop.env) == window, 10)
-        self.controls = {name: controls[key] for name, key in CONTROLS.items()}
 
-    def boxes(self):
-        """Where the controls are on the screen now."""
-        return {name: extents(control) for name, control in self.controls.items()}
+def boxes(program):
+    """Where the controls are on the screen now."""
+    return {name: extents(program.control(*key)) for name, key in CONTROLS.items()}
 
-    def focused(self, name):
-        import pyatspi
-        return self.controls[name].getState().contains(pyatspi.STATE_FOCUSED)
 
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *exc):
-        stop(self.proc)
+def has_focus(program, name):
+    import pyatspi
+    return program.control(*CONTROLS[name]).getState().contains(pyatspi.STATE_FOCUSED)
 
 
 def same(a, b):
     return all(abs(a[k] - b[k]) < 0.01 if k != "face" else a[k] == b[k] for k in a)
 
 
-def main():
-    binary = os.path.abspath(sys.argv[1])
-    import gnome
-    absent = missing({**gnome.GNOME_PIECES, **X_PIECES, **BUS_PIECES, **PORTAL_PIECES}) + missing_pyatspi()
-    if absent:
-        return report_missing(absent)
+def main(check, argv):
+    binary = os.path.abspath(argv[0])
     with AccessibilityBus() as bus, gnome.GnomeX11(bus.env) as desktop:
         shoot, key = desktop.screenshot, desktop.key
         with SettingsPortal(desktop.env) as portal:
             at_start = {}
             for name in THEMES:
-                set_theme(desktop.env, name, portal)
-                with Window(desktop, binary, bus) as window:
-                    at_start[name] = measure(shoot, key, window.boxes, window.focused, f"start-{name}",
-                                             THEMES[name][2])
-                    held(name, at_start[name], f"{name}, at start")
-            set_theme(desktop.env, "default", portal)
-            with Window(desktop, binary, bus) as window:
-                for name in ("dark", "high contrast", "inverse high contrast", "default"):
-                    set_theme(desktop.env, name, portal)
-                    check(takes_face(window, shoot, name), f"switched to {name}: the window takes the theme's face")
-                    figures = measure(shoot, key, window.boxes, window.focused, f"switched-{name}",
-                                      THEMES[name][2])
-                    held(name, figures, f"{name}, switched while open")
-                    check(same(figures, at_start[name]), f"{name}: switched while open as at start")
+                with check.case(f"{name}, at start") as case:
+                    set_theme(case, desktop.env, name, portal)
+                    with started(desktop, binary, bus) as program:
+                        at_start[name] = measure(case, shoot, key, program, f"start-{name}", THEMES[name][2])
+                        held(case, name, at_start[name], f"{name}, at start")
+            with check.case("switched while open") as case:
+                set_theme(case, desktop.env, "default", portal)
+                with started(desktop, binary, bus) as program:
+                    for name in ("dark", "high contrast", "inverse high contrast", "default"):
+                        set_theme(case, desktop.env, name, portal)
+                        case(takes_face(program, shoot, name), f"switched to {name}: the window takes the theme's face")
+                        figures = measure(case, shoot, key, program, f"switched-{name}", THEMES[name][2])
+                        held(case, name, figures, f"{name}, switched while open")
+                        case(name in at_start and same(figures, at_start[name]),
+                             f"{name}: switched while open as at start")
             # The portal alone: GNOME's keys out of the program's sight (its
             # GSettings on the memory back end), dark read at start and
             # followed through the portal's signal.
-            set_theme(desktop.env, "dark", portal)
-            with Window(desktop, binary, bus, GSETTINGS_BACKEND="memory") as window:
-                for name in ("dark", "default", "dark"):
-                    set_theme(desktop.env, name, portal)
-                    check(takes_face(window, shoot, name), f"the portal alone, {name}: the window takes its face")
+            with check.case("the portal alone") as case:
+                set_theme(case, desktop.env, "dark", portal)
+                with started(desktop, binary, bus, GSETTINGS_BACKEND="memory") as program:
+                    for name in ("dark", "default", "dark"):
+                        set_theme(case, desktop.env, name, portal)
+                        case(takes_face(program, shoot, name), f"{name}: the window takes its face")
         # GNOME's key alone, where no portal answers.
-        set_theme(desktop.env, "dark")
-        with Window(desktop, binary, bus) as window:
-            figures = measure(shoot, key, window.boxes, window.focused, "keys-dark", THEMES["dark"][2])
-            held("dark", figures, "dark, GNOME's key without the portal")
-    return check.summary()
+        with check.case("dark, GNOME's key without the portal") as case:
+            set_theme(case, desktop.env, "dark")
+            with started(desktop, binary, bus) as program:
+                figures = measure(case, shoot, key, program, "keys-dark", THEMES["dark"][2])
+                held(case, "dark", figures, "dark, GNOME's key without the portal")
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_test(main, gnome.GNOME_PIECES, X_PIECES, BUS_PIECES, PORTAL_PIECES, PYATSPI))

@@ -24,9 +24,8 @@ import subprocess
 import sys
 import tempfile
 
-from xdisplay import Checks
-
-check = Checks()
+from harness import run_test
+from program import Program, Terminal
 HINT = "; run it in a desktop session or set DISPLAY or WAYLAND_DISPLAY"
 OPTIONS_HINT = "; Veltrano --help lists the options"
 
@@ -39,8 +38,8 @@ def unused_display():
     return f":{n}"
 
 
-def main():
-    binary, version = os.path.abspath(sys.argv[1]), sys.argv[2]
+def main(check, argv):
+    binary, version = os.path.abspath(argv[0]), argv[1]
     runtime = tempfile.mkdtemp(prefix="veltrano-commandline-")  # mode 0700, no Wayland socket in it
     base = {k: v for k, v in os.environ.items()
             if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE")}
@@ -71,21 +70,23 @@ def main():
     ]
     try:
         for what, arguments, extra, status, out, err in rows:
-            r = subprocess.run([binary, *arguments], env=dict(base, **extra), capture_output=True, text=True,
-                               timeout=30)
-            check(r.returncode == status, f"{what}: exit status {status}: {r.returncode}")
-            check(r.stdout == out, f"{what}: standard output {out!r}: {r.stdout!r}")
-            check(r.stderr == (err + "\n" if err else ""), f"{what}: standard error {err!r}: {r.stderr!r}")
+            with check.case(what) as case:
+                r = subprocess.run([binary, *arguments], env=dict(base, **extra), capture_output=True, text=True,
+                                   timeout=30)
+                case(r.returncode == status, f"exit status {status}: {r.returncode}")
+                case(r.stdout == out, f"standard output {out!r}: {r.stdout!r}")
+                case(r.stderr == (err + "\n" if err else ""), f"standard error {err!r}: {r.stderr!r}")
 
         for arguments, options in ((["--help"], ["-h, --help", "--help-all", "-v, --version"]),
                                    (["--help-all"], ["--help-all", "--platform <platformName[:options]>",
                                                      "--qwindowgeometry <geometry>", "-v, --version"])):
-            r = subprocess.run([binary, *arguments], env=dict(base, DISPLAY=display), capture_output=True, text=True,
-                               timeout=30)
-            check(r.returncode == 0 and r.stderr == "", f"{arguments[0]}: status 0, nothing on standard error: "
-                                                        f"{r.returncode}, {r.stderr!r}")
-            check(r.stdout.startswith("Usage: ") and all(o in r.stdout for o in options),
-                  f"{arguments[0]}: usage with {options}: {r.stdout!r}")
+            with check.case(arguments[0]) as case:
+                r = subprocess.run([binary, *arguments], env=dict(base, DISPLAY=display), capture_output=True,
+                                   text=True, timeout=30)
+                case(r.returncode == 0 and r.stderr == "",
+                     f"status 0, nothing on standard error: {r.returncode}, {r.stderr!r}")
+                case(r.stdout.startswith("Usage: ") and all(o in r.stdout for o in options),
+                     f"usage with {options}: {r.stdout!r}")
 
         long = "x" * 100000
         # (what, argv[0], arguments, standard output: a file, None for closed
@@ -108,38 +109,38 @@ def main():
             ("--help under a name with control characters", "Vel\x1b]0;x\atrano", ["--help"], "-", 0, ""),
         ]
         for what, name, arguments, out, status, err in rows:
-            with open(out if out not in (None, "-") else os.devnull, "w") as target:
+            with check.case(what) as case, open(out if out not in (None, "-") else os.devnull, "w") as target:
                 r = subprocess.run([name, *arguments], executable=binary, env=dict(base, DISPLAY=display),
                                    stdout=subprocess.PIPE if out == "-" else target, stderr=subprocess.PIPE,
                                    text=True, timeout=30, preexec_fn=None if out else lambda: os.close(1))
-            check(r.returncode == status and r.stderr == (err + "\n" if err else ""),
-                  f"{what}: status {status}, standard error {err!r}: {r.returncode}, {r.stderr!r}")
-            if out == "-":
-                check(r.stdout.startswith("Usage: Vel\\x1b]0;x\\x07trano [options]\n"),
-                      f"{what}: the usage names it escaped: {r.stdout[:60]!r}")
+                case(r.returncode == status and r.stderr == (err + "\n" if err else ""),
+                     f"status {status}, standard error {err!r}: {r.returncode}, {r.stderr!r}")
+                if out == "-":
+                    case(r.stdout.startswith("Usage: Vel\\x1b]0;x\\x07trano [options]\n"),
+                         f"the usage names it escaped: {r.stdout[:60]!r}")
 
         no_runtime = {k: v for k, v in base.items() if k != "XDG_RUNTIME_DIR"}
         for arguments in (["--version"], ["--help"]):
-            r = subprocess.run([binary, *arguments], env=no_runtime, capture_output=True, text=True, timeout=30)
-            check(r.returncode == 0 and r.stderr == "", f"{arguments[0]} without XDG_RUNTIME_DIR: status 0, "
-                                                        f"nothing on standard error: {r.returncode}, {r.stderr!r}")
+            with check.case(f"{arguments[0]} without XDG_RUNTIME_DIR") as case:
+                r = subprocess.run([binary, *arguments], env=no_runtime, capture_output=True, text=True, timeout=30)
+                case(r.returncode == 0 and r.stderr == "",
+                     f"status 0, nothing on standard error: {r.returncode}, {r.stderr!r}")
 
         # The toolkit's options open the window offscreen: the program runs
         # until it is ended.
         for arguments, extra in ((["-platform", "offscreen"], {}), ([], {"QT_QPA_PLATFORM": "offscreen"})):
-            p = subprocess.Popen([binary, *arguments], env=dict(base, **extra), stdout=subprocess.PIPE,
-                                 stderr=subprocess.PIPE, text=True)
-            try:
-                out, err = p.communicate(timeout=3)
-                check(False, f"{arguments or extra}: the program runs offscreen: ended with {p.returncode}, {err!r}")
-            except subprocess.TimeoutExpired:
-                p.terminate()
-                p.communicate()
-                check(True, "runs offscreen")
+            with check.case(f"{arguments or extra}") as case, \
+                    Program(Terminal(dict(base, **extra)), binary, arguments=arguments, wait=False,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True) as program:
+                try:
+                    program.proc.wait(timeout=3)
+                    case(False, f"the program runs offscreen: ended with {program.proc.returncode}, "
+                                f"{program.proc.stderr.read()!r}")
+                except subprocess.TimeoutExpired:
+                    case(True, "runs offscreen")
     finally:
         shutil.rmtree(runtime, ignore_errors=True)
-    return check.summary()
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_test(main))

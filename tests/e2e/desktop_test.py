@@ -25,20 +25,21 @@ text selected, Alt+F4 through KWin's input. (GNOME's Xwayland would take the
 first free X display, which other tests' servers may be taking: the session
 runs without it.)
 
-Usage: desktop_test.py gnome-wayland|gnome-x11|kwin-wayland|kwin-x11 PATH_TO_VELTRANO
+Usage: desktop_test.py PATH_TO_VELTRANO gnome-wayland|gnome-x11|kwin-wayland|kwin-x11
 (with Debian's python3, for pyatspi). VELTRANO_SHOTS=FOLDER keeps the
 screenshots there.
 """
 import os
-import subprocess
 import sys
 import time
 
-from accessibility_bus import BUS_PIECES, AccessibilityBus, extents, missing_pyatspi
-from desktops import Window, busy_top, changed_outline, near, outline, save_shot
-from xdisplay import X_PIECES, Checks, missing, report_missing, run, spawn, stop, wait_for
+from accessibility_bus import BUS_PIECES, PYATSPI, AccessibilityBus, extents
+from desktops import busy_top, changed_outline, near, outline
+from harness import needs, run_test
+from processes import run, wait_for
+from program import Program
+from xdisplay import X_PIECES
 
-check = Checks()
 FRAME = (200, 99, 367, 173)
 CLIENT_IN_QT_FRAME = (361, 140)  # 367 x 173 less Qt's Wayland title bar (30) and borders (3)
 END = ("Kein weiterer Eintrag", "0 DM")
@@ -48,86 +49,71 @@ def shot_name(tag):
     return "".join(c if c.isalnum() or c == "." else "-" for c in tag.lower()).replace("--", "-")
 
 
-def window_extents(window):
-    return extents(window.controls[("frame", "Veltrano")])
+def shown_at_start(check, desktop, program, before):
+    """Checks that the pay field has the keyboard; the window's outline on
+    the screen (kept under VELTRANO_SHOTS) and its AT-SPI extents."""
+    check(program.has_keyboard("Gehalt", "660.625"), "start: the pay field has the keyboard, 660.625 selected")
+    shown = outline(desktop, before, shot_name(desktop.tag))
+    box = extents(program.control("frame", "Veltrano"))
+    print(f"[{desktop.tag}] outline on the screen: {shown}; AT-SPI extents of the window: {box}")
+    return shown, box
 
 
-def session(desktop, binary, bus):
-    tag = desktop.tag
+def session(check, desktop, binary, bus):
     before = desktop.screenshot()
-    window = Window(desktop, binary, bus)
-    try:
-        if not check(window.controls is not None, f"[{tag}] the window's controls appear on the accessibility bus"):
-            return
-        check(window.texts() == ("Pelvo", "660.625"), f"[{tag}] start: Pelvo, 660.625: {window.texts()}")
-        check(window.has_keyboard("Gehalt", "660.625"), f"[{tag}] start: the pay field has the keyboard, "
-                                                        "660.625 selected")
-        shown = outline(desktop, before, shot_name(tag))
-        print(f"[{tag}] outline on the screen:", shown)
+    with Program(desktop, binary, bus=bus, seconds=60) as program:
+        check(program.texts() == ("Pelvo", "660.625"), f"start: Pelvo, 660.625: {program.texts()}")
+        shown, box = shown_at_start(check, desktop, program, before)
         size = desktop.outer_size()
-        check(shown is not None and near(shown[2:], size), f"[{tag}] outline {size[0]} x {size[1]}: {shown}")
-        box = window_extents(window)
-        print(f"[{tag}] AT-SPI extents of the window:", box)
+        check(shown is not None and near(shown[2:], size), f"outline {size[0]} x {size[1]}: {shown}")
         if desktop.wayland:
-            check(box[2:] == CLIENT_IN_QT_FRAME, f"[{tag}] AT-SPI extents {CLIENT_IN_QT_FRAME}: {box}")
+            check(box[2:] == CLIENT_IN_QT_FRAME, f"AT-SPI extents {CLIENT_IN_QT_FRAME}: {box}")
         else:
-            frame, client = window.x_frame()
-            print(f"[{tag}] frame:", frame, "client:", client)
-            check(frame == FRAME, f"[{tag}] frame at (200, 99), 367 x 173: {frame}")
-            check(box[2:] == client, f"[{tag}] AT-SPI extents are the client's, {client}: {box}")
+            frame, client = program.frame(), program.geometry()[2:]
+            print(f"[{desktop.tag}] frame:", frame, "client:", client)
+            check(frame == FRAME, f"frame at (200, 99), 367 x 173: {frame}")
+            check(box[2:] == client, f"AT-SPI extents are the client's, {client}: {box}")
 
-        desktop.key("Tab")
-        check(window.has_keyboard("Name", "Pelvo"), f"[{tag}] Tab: the name field, Pelvo selected")
-        desktop.key("Tab")
-        desktop.key("space")
-        check(wait_for(lambda: window.texts() == ("Rusna", "1553"), seconds=10),
-              f"[{tag}] Tab, Space on the button: Rusna, 1553: {window.texts()}")
+        program.key("Tab")
+        check(program.has_keyboard("Name", "Pelvo"), "Tab: the name field, Pelvo selected")
+        program.key("Tab")
+        program.key("space")
+        check(wait_for(lambda: program.texts() == ("Rusna", "1553"), seconds=10),
+              f"Tab, Space on the button: Rusna, 1553: {program.texts()}")
         for _ in range(5):
-            desktop.key("space")
-        check(wait_for(lambda: window.texts() == END, seconds=10),
-              f"[{tag}] six presses: Kein weiterer Eintrag, 0 DM: {window.texts()}")
+            program.key("space")
+        check(wait_for(lambda: program.texts() == END, seconds=10),
+              f"six presses: Kein weiterer Eintrag, 0 DM: {program.texts()}")
 
         desktop.minimise()
         gone = wait_for(lambda: changed_outline(before, desktop.screenshot(), busy_top(before)) is None, seconds=10,
                         step=0.3)
-        check(gone, f"[{tag}] minimised with the desktop's shortcut: the window leaves the screen")
-        desktop.restore(window)
+        check(gone, "minimised with the desktop's shortcut: the window leaves the screen")
+        desktop.restore(program)
         back = outline(desktop, before)
-        check(back is not None and near(back[2:], size), f"[{tag}] restored: outline {size}: {back}")
+        check(back is not None and near(back[2:], size), f"restored: outline {size}: {back}")
         time.sleep(0.5)
-        check(window.close() == 0, f"[{tag}] Alt+F4 closes it, exit code 0")
-    finally:
-        window.stop()
+        check(program.close(seconds=15) == 0, "Alt+F4 closes it, exit code 0")
 
 
-def scaled(desktop, binary, bus):
+def scaled(check, desktop, binary, bus):
     """At the desktop's scale: the outline is the scale times the logical
     size, the AT-SPI extents the logical client area."""
-    tag = desktop.tag
     before = desktop.screenshot()
-    window = Window(desktop, binary, bus)
-    try:
-        if not check(window.controls is not None, f"[{tag}] the window's controls appear on the accessibility bus"):
-            return
-        check(window.has_keyboard("Gehalt", "660.625"), f"[{tag}] the pay field has the keyboard")
-        shown = outline(desktop, before, shot_name(tag))
+    with Program(desktop, binary, bus=bus, seconds=60) as program:
+        shown, box = shown_at_start(check, desktop, program, before)
         logical = desktop.outer_size()
         size = (round(logical[0] * desktop.scale), round(logical[1] * desktop.scale))
-        print(f"[{tag}] outline on the screen:", shown)
         # The client area scales exactly; a compositor's frame lines keep
         # whole device pixels.
         check(shown is not None and near(shown[2:], size, slack=3),
-              f"[{tag}] outline {size[0]} x {size[1]}, scale times {logical}: {shown}")
-        box = window_extents(window)
-        print(f"[{tag}] AT-SPI extents of the window:", box)
-        check(box[2:] == CLIENT_IN_QT_FRAME, f"[{tag}] AT-SPI extents {CLIENT_IN_QT_FRAME}, logical: {box}")
-        check(window.close() == 0, f"[{tag}] Alt+F4 closes it, exit code 0")
-    finally:
-        window.stop()
+              f"outline {size[0]} x {size[1]}, scale times {logical}: {shown}")
+        check(box[2:] == CLIENT_IN_QT_FRAME, f"AT-SPI extents {CLIENT_IN_QT_FRAME}, logical: {box}")
+        check(program.close(seconds=15) == 0, "Alt+F4 closes it, exit code 0")
 
 
 class XwaylandOf:
-    """A compositor's X server as the desktop of a Window: the program there
+    """A compositor's X server as the desktop of a Program: the program there
     through Qt's X platform, keys through XTEST."""
 
     wayland = False
@@ -135,74 +121,58 @@ class XwaylandOf:
     def __init__(self, compositor):
         self.env = compositor.x_env
 
-    def program_env(self):
-        return dict(self.env)
 
-    def key(self, combination):
-        run("xdotool", "key", "--clearmodifiers", "--delay", "30", combination, env=self.env)
-        time.sleep(0.15)
-
-
-def through_xwayland(desktop, binary, bus):
+def through_xwayland(check, desktop, binary, bus):
     """The program through the compositor's X server (QT_QPA_PLATFORM=xcb):
     the frame at (200, 99), 367 x 173, the pay field's text selected (the
     clipboard), Alt+F4 through the compositor's input (XTEST into Xwayland
     never reaches the compositor's shortcuts)."""
-    tag = desktop.tag + ", xcb on Xwayland"
-    window = Window(XwaylandOf(desktop), binary, bus)
-    try:
-        if not check(window.controls is not None, f"[{tag}] the window's controls appear on the accessibility bus"):
-            return
+    with Program(XwaylandOf(desktop), binary, bus=bus, seconds=60) as program:
+        program.controls(60)
         # The program fits the frame once the window manager has framed it.
-        wait_for(lambda: window.x_frame()[0] == FRAME, seconds=10)
-        frame, _ = window.x_frame()
-        print(f"[{tag}] frame:", frame)
-        check(frame == FRAME, f"[{tag}] frame at (200, 99), 367 x 173: {frame}")
-        active = wait_for(lambda: run("xdotool", "getactivewindow", env=desktop.x_env) == window.xid, seconds=10)
-        check(window.has_keyboard("Gehalt", "660.625"), f"[{tag}] the pay field has the keyboard, 660.625 selected: "
-                                                        f"copied {window.last_copy!r}, window active: {bool(active)}")
-        window.desktop = desktop  # Alt+F4 through the compositor
-        check(window.close() == 0, f"[{tag}] Alt+F4 closes it, exit code 0")
-    finally:
-        window.stop()
+        wait_for(lambda: program.frame() == FRAME, seconds=10)
+        frame = program.frame()
+        print(f"[{desktop.tag}, xcb on Xwayland] frame:", frame)
+        check(frame == FRAME, f"frame at (200, 99), 367 x 173: {frame}")
+        active = wait_for(lambda: run("xdotool", "getactivewindow", env=desktop.x_env) == program.window, seconds=10)
+        check(program.has_keyboard("Gehalt", "660.625"), f"the pay field has the keyboard, 660.625 selected: "
+                                                         f"copied {program.last_copy!r}, window active: {bool(active)}")
+        program.desktop = desktop  # Alt+F4 through the compositor
+        check(program.close(seconds=15) == 0, "Alt+F4 closes it, exit code 0")
 
 
-def main():
-    which, binary = sys.argv[1], os.path.abspath(sys.argv[2])
+def main(check, argv):
+    binary, which = os.path.abspath(argv[0]), argv[1]
     if which.startswith("kwin"):
         import kwin
         wayland = which == "kwin-wayland"
-        pieces = kwin.KWIN_WAYLAND_PIECES if wayland else kwin.KWIN_X11_PIECES
-        files = kwin.KWIN_WAYLAND_FILES if wayland else kwin.KWIN_X11_FILES
+        needs(kwin.KWIN_WAYLAND_PIECES if wayland else kwin.KWIN_X11_PIECES)
         make = kwin.KWinWayland if wayland else kwin.KWinX11
         first = {"xwayland": True} if wayland else {}
     else:
         import gnome
-        pieces = gnome.GNOME_PIECES
+        needs(gnome.GNOME_PIECES)
         make = {"gnome-wayland": gnome.GnomeWayland, "gnome-x11": gnome.GnomeX11}[which]
-        files = gnome.GNOME_FILES
         first = {}
-    absent = missing({**pieces, **X_PIECES, **BUS_PIECES}) + missing_pyatspi()
-    absent += [(f"{path}: {what}", package) for path, (what, package) in files.items() if not os.path.exists(path)]
-    if absent:
-        return report_missing(absent)
     with AccessibilityBus() as bus:
         with make(bus.env, **first) as desktop:
-            session(desktop, binary, bus)
+            with check.case(desktop.tag) as case:
+                session(case, desktop, binary, bus)
             if getattr(desktop, "x_env", None):
-                through_xwayland(desktop, binary, bus)
+                with check.case(desktop.tag + ", xcb on Xwayland") as case:
+                    through_xwayland(case, desktop, binary, bus)
             # GNOME scales its monitor in the running session; KWin's
             # virtual output takes its scale at start.
             if desktop.wayland and hasattr(desktop, "set_scale"):
                 for scale in (2, 1.5):
-                    desktop.set_scale(scale)
-                    scaled(desktop, binary, bus)
+                    with check.case(f"scale {scale}") as case:
+                        desktop.set_scale(scale)
+                        scaled(case, desktop, binary, bus)
         if make.wayland and not hasattr(make, "set_scale"):
             for scale in (2, 1.5):
-                with make(bus.env, scale=scale) as desktop:
-                    scaled(desktop, binary, bus)
-    return check.summary()
+                with check.case(f"scale {scale}") as case, make(bus.env, scale=scale) as desktop:
+                    scaled(case, desktop, binary, bus)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_test(main, X_PIECES, BUS_PIECES, PYATSPI))

@@ -5,7 +5,7 @@ what the sessions of GNOME Shell (gnome.py) and KWin (kwin.py) share: keys by
 their Linux input codes, which both compositors' input interfaces take,
 screenshots as rows of RGB bytes, the window's outline as what changed on the
 screen since before it opened, private folders and calls on the session bus;
-the program in such a session (Window) and its outline on the screen.
+the window's outline on the screen.
 
 Every process started here is stopped by its id, and dies with the test
 when the test is killed (xdisplay.spawn); sockets and runtime folders are
@@ -17,12 +17,10 @@ import shutil
 import struct
 import subprocess
 import tempfile
-import time
 import zlib
 
-from accessibility_bus import text, window_controls
-from xdisplay import (Program, clipboard, find_window, run, spawn, start_server, start_window_manager, stop, wait_for,
-                      window_frame, window_geometry)
+from processes import Service, spawn, start_server, stop, wait_for
+from xdisplay import start_window_manager
 
 # What the Wayland desktops need, as xdisplay.X_PIECES.
 WAYLAND_PIECES = {"weston": ("the Wayland compositor", "weston"),
@@ -72,20 +70,22 @@ def read_png(path):
     return width, height, rows
 
 
-class Weston:
+class Weston(Service):
     """weston on its headless back end with the pixman renderer, so that a
     screenshot shows what the clients drew: one 640 x 480 output, a solid
     background, no panel, no on-screen keyboard; scale 2 makes it a
     high-dpi output of twice as many pixels. `env` is for its clients: its
     private XDG_RUNTIME_DIR and WAYLAND_DISPLAY, and no DISPLAY."""
 
+    wayland = True
     BACKGROUND = (0x20, 0x4A, 0x87)
     SIZE = (640, 480)  # the output in logical pixels; its screenshots have scale times as many
 
     def __init__(self, scale=1):
         self.scale = scale
+        self.proc = self.runtime = None
 
-    def __enter__(self):
+    def _start(self):
         self.runtime = tempfile.mkdtemp(prefix="veltrano-wayland-")  # mode 0700
         config = os.path.join(self.runtime, "weston.ini")
         with open(config, "w") as f:
@@ -101,13 +101,12 @@ class Weston:
              f"--config={config}", "--socket=wayland-veltrano", f"--log={self.runtime}/weston.log"],
             env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         if not wait_for(lambda: os.path.exists(os.path.join(self.runtime, "wayland-veltrano"))):
-            stop(self.proc)
             raise RuntimeError("weston did not start")
-        return self
 
-    def __exit__(self, *exc):
+    def _stop(self):
         stop(self.proc)
-        shutil.rmtree(self.runtime, ignore_errors=True)
+        if self.runtime:
+            shutil.rmtree(self.runtime, ignore_errors=True)
 
     def outline(self):
         """(x, y, width, height) of everything on the output that is not the
@@ -133,7 +132,7 @@ class Weston:
         return None if top is None else (left, top, right - left + 1, bottom - top + 1)
 
 
-class XwaylandDisplay:
+class XwaylandDisplay(Service):
     """An X server on the compositor: Xwayland as one of weston's clients (its
     root window shown as a desktop on the output), on a free display, with
     openbox as its window manager. Like VirtualDisplay, `env` is for clients;
@@ -141,33 +140,17 @@ class XwaylandDisplay:
 
     def __init__(self, compositor):
         self.compositor = compositor
+        self.xwayland = self.wm = None
 
-    def __enter__(self):
+    def _start(self):
         self.xwayland, number = start_server(
             lambda fd: ["Xwayland", "-displayfd", str(fd), "-nolisten", "tcp", "-noreset"], "Xwayland",
             env=self.compositor.env)
         self.env = dict(self.compositor.env, DISPLAY=":" + number)
-        try:
-            self.wm = start_window_manager(self.env)
-        except RuntimeError:
-            stop(self.xwayland)
-            raise
-        return self
+        self.wm = start_window_manager(self.env)
 
-    def __exit__(self, *exc):
+    def _stop(self):
         stop(self.wm, self.xwayland)
-
-
-class BareProgram(Program):
-    """The program on an X server with no window manager: nothing frames or
-    activates its window, so nothing is waited for beyond its being shown."""
-
-    def settle(self):
-        pass
-
-    def geometry(self):
-        """(x, y, width, height) of the window on the screen."""
-        return window_geometry(self.env, self.window)
 
 
 # Linux input event codes (linux/input-event-codes.h) of the keys the tests press.
@@ -295,75 +278,8 @@ def gdbus(env, destination, path, method, *args, timeout=20):
     return r.stdout.strip()
 
 
-def focused(accessible):
-    import pyatspi
-    return accessible.getState().contains(pyatspi.STATE_FOCUSED)
-
-
-def selection(accessible):
-    t = accessible.queryText()
-    return t.getSelection(0) if t.getNSelections() else None
-
-
 def near(size, expected, slack=1):
     return size is not None and all(abs(a - b) <= slack for a, b in zip(size, expected))
-
-
-class Window:
-    """The program in the session: its controls through AT-SPI, on X11 also
-    its X window."""
-
-    def __init__(self, desktop, binary, bus):
-        self.desktop = desktop
-        env = dict(desktop.program_env(), **bus.env)
-        if desktop.wayland and "ASAN_OPTIONS" in env:
-            # Under the sanitizers: Qt's Wayland plugin leaves its keyboard
-            # state (libxkbcommon), proxies (libwayland-client) and memory of
-            # a shell plugin it has unloaded at exit. Memory errors still
-            # fail the run; leaks are the leak test's (valgrind, on X).
-            env["ASAN_OPTIONS"] += ":detect_leaks=0"
-        self.proc = spawn([binary], env=env)
-        self.controls = window_controls(self.proc.pid, seconds=60)
-        self.xid = None
-        if self.controls and not desktop.wayland:
-            self.xid = find_window(desktop.env, self.proc, seconds=60)
-
-    def control(self, role, name):
-        return self.controls[(role, name)]
-
-    def texts(self):
-        return text(self.control("text", "Name")), text(self.control("text", "Gehalt"))
-
-    def has_keyboard(self, name, expected):
-        """Whether the named field has the focus with its whole text
-        `expected` selected (AT-SPI on Wayland, the clipboard on X11)."""
-        field = self.control("text", name)
-        if self.desktop.wayland:
-            return wait_for(lambda: focused(field) and selection(field) == (0, len(expected)), seconds=10)
-        self.last_copy = None
-
-        def copied():
-            self.last_copy = self.copied()
-            return self.last_copy == expected
-        return wait_for(copied, seconds=10, step=0.3)
-
-    def copied(self):
-        self.desktop.key("ctrl+c")
-        return clipboard(self.desktop.env)
-
-    def x_frame(self):
-        _, _, width, height = window_geometry(self.desktop.env, self.xid)
-        return window_frame(self.desktop.env, self.xid), (width, height)
-
-    def close(self):
-        self.desktop.key("alt+F4")
-        try:
-            return self.proc.wait(timeout=15)
-        except subprocess.TimeoutExpired:
-            return None
-
-    def stop(self):
-        stop(self.proc)
 
 
 def outline(desktop, before, name=None):

@@ -13,22 +13,20 @@ import os
 import sys
 import time
 
+from harness import run_test
+from program import Program
 from sample_states import STATES
-from xdisplay import Checks, Program, VirtualDisplay, run
-
-check = Checks()
+from xdisplay import X_PIECES, VirtualDisplay, run
 
 
-def drive(display, binary, locale, separator, wrapper=()):
-    program = Program(display, binary, locale, wrapper)
-    tag = f"[{locale or 'no locale'}]"
-    check(program.frame() == (200, 99, 367, 173), f"{tag} frame at (200, 99), 367 x 173: {program.frame()}")
-    check(run("xdotool", "getwindowname", program.window, env=program.env) == "Veltrano", f"{tag} title")
+def drive(check, program, separator):
+    check(program.frame() == (200, 99, 367, 173), f"frame at (200, 99), 367 x 173: {program.frame()}")
+    check(run("xdotool", "getwindowname", program.window, env=program.env) == "Veltrano", "title")
 
     clicks = 0
     for k, (row, at, name, pay) in enumerate(STATES):
         pay = pay.replace(".", separator)
-        state = f"{tag} {row} ({at} clicks)"
+        state = f"{row} ({at} clicks)"
         if k > 0:
             program.key("Tab")  # from the button round to Edit1
         # The clipboard alternates between pay and name, so a stale copy never
@@ -39,9 +37,9 @@ def drive(display, binary, locale, separator, wrapper=()):
         if k == 0:
             program.key("Return")  # Enter in an edit does not press the button
             program.key("shift+Tab")
-            check(program.wait_for_copy(pay) == pay, f"{tag} Enter in an edit leaves the pay shown")
+            check(program.wait_for_copy(pay) == pay, "Enter in an edit leaves the pay shown")
             program.key("Tab")
-            check(program.wait_for_copy(name) == name, f"{tag} Enter in an edit leaves the name shown")
+            check(program.wait_for_copy(name) == name, "Enter in an edit leaves the name shown")
         program.key("Tab")
         # On to the next state's clicks (one past the last), by turns with
         # Space and Enter; the third click is the mouse's on the button's centre.
@@ -54,16 +52,16 @@ def drive(display, binary, locale, separator, wrapper=()):
                 program.key("space" if press % 2 == 0 else "Return")
         clicks = until
 
-    check(program.close() == 0, f"{tag} closes with alt+F4 and exit code 0")
+    check(program.close() == 0, "closes with alt+F4 and exit code 0")
 
 
-def main():
-    binary = os.path.abspath(sys.argv[1])
+def main(check, argv):
+    binary = os.path.abspath(argv[0])
     with VirtualDisplay() as display:
-        drive(display, binary, None, ".")
-        drive(display, binary, "de_DE.UTF-8", ",")
-    return check.summary()
+        for locale, separator in ((None, "."), ("de_DE.UTF-8", ",")):
+            with check.case(locale or "no locale") as case, Program(display, binary, locale) as program:
+                drive(case, program, separator)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_test(main, X_PIECES))

@@ -25,11 +25,11 @@ import os
 import subprocess
 import sys
 import tempfile
-import time
 
-from bare_x_test import Holder
-from desktops import BareProgram
-from xdisplay import X_PIECES, Checks, VirtualDisplay, missing, report_missing, run, spawn, stop, wait_for
+from harness import run_test
+from processes import stop
+from program import Program
+from xdisplay import X_PIECES, Holder, VirtualDisplay
 
 DEADLINE = 30  # seconds; a start takes a few tenths
 IGNORED = "Veltrano: ignored {}='{}', not a number from 0.5 to 8"
@@ -56,47 +56,37 @@ ROWS += [
 ]
 
 
-class Started(BareProgram):
+def started(display, binary, env, before, after, log):
     """The program started through the shell (a limit set, descriptors
-    closed), its standard error to a file; `window` once it shows, None if
-    it ended first."""
-
-    def __init__(self, display, binary, env, before, after):
-        self.env = dict(display.env, **env)
-        self.log = tempfile.TemporaryFile()
-        start = time.time()
-        self.proc = spawn(["sh", "-c", f'{before} exec "$0" {after}', binary], env=self.env,
-                          stdout=subprocess.DEVNULL, stderr=self.log)
-        self.window = wait_for(lambda: run("xdotool", "search", "--onlyvisible", "--name", "^Veltrano$",
-                                           env=self.env).partition("\n")[0], DEADLINE, process=self.proc)
-        self.seconds = time.time() - start
-
-    def error(self):
-        self.log.seek(0)
-        return self.log.read().decode(errors="replace").strip()
+    closed), its standard error to the log; its window None if it ended or
+    showed none within DEADLINE."""
+    return Program(display, binary, wrapper=("sh", "-c", f'{before} exec "$0" {after}'), extra_env=env,
+                   seconds=DEADLINE, must_show=False, stdout=subprocess.DEVNULL, stderr=log)
 
 
-def outcome(check, program, what, status):
+def error(log):
+    log.seek(0)
+    return log.read().decode(errors="replace").strip()
+
+
+def outcome(check, program, status):
     """Checks the window, or the exit status, of a started program; its
     outcome in words."""
     code = program.proc.poll()  # None: still running
+    seconds = program.seconds_to_show
     if status is not None:
-        check(program.window is None and code == status, f"[{what}] status {status}, no window: {code}")
-        return f"status {code} in {program.seconds:.2f} s"
-    if not check(program.window is not None, f"[{what}] a window within {DEADLINE} s: "
+        check(program.window is None and code == status, f"status {status}, no window: {code}")
+        return f"status {code} in {seconds:.2f} s"
+    if not check(program.window is not None, f"a window within {DEADLINE} s: "
                                              f"{'none, still running' if code is None else code}"):
-        return f"no window after {program.seconds:.2f} s, {'still running' if code is None else code}"
-    check(program.geometry() == (200, 99, 367, 173), f"[{what}] at (200, 99), 367 x 173: {program.geometry()}")
-    check(program.wait_for_copy("660.625") == "660.625", f"[{what}] the pay field copies 660.625")
-    return f"window in {program.seconds:.2f} s"
+        return f"no window after {seconds:.2f} s, {'still running' if code is None else code}"
+    check(program.geometry() == (200, 99, 367, 173), f"at (200, 99), 367 x 173: {program.geometry()}")
+    check(program.wait_for_copy("660.625") == "660.625", "the pay field copies 660.625")
+    return f"window in {seconds:.2f} s"
 
 
-def main():
-    absent = missing(X_PIECES)
-    if absent:
-        return report_missing(absent)
-    binary = os.path.abspath(sys.argv[1])
-    check = Checks()
+def main(check, argv):
+    binary = os.path.abspath(argv[0])
     with VirtualDisplay(window_manager=False) as display, Holder(display):
         for what, env, before, after, (line, status) in ROWS:
             if "ulimit -v" in before and "ASAN_OPTIONS" in os.environ:
@@ -104,14 +94,14 @@ def main():
                 # shadow memory: under a memory limit it refuses to start.
                 print(f"{what}: not run under AddressSanitizer", flush=True)
                 continue
-            with Started(display, binary, env, before, after) as program:
-                said = outcome(check, program, what, status)
+            with check.case(what) as case, tempfile.TemporaryFile() as log, \
+                    started(display, binary, env, before, after, log) as program:
+                said = outcome(case, program, status)
                 stop(program.proc)
-                check(program.proc.returncode in (status, -15), f"[{what}] no crash: {program.proc.returncode}")
-                check(program.error() == line, f"[{what}] standard error {line!r}: {program.error()!r}")
-                print(f"{what}: {said}; {program.error() or 'nothing on standard error'}", flush=True)
-    return check.summary()
+                case(program.proc.returncode in (status, -15), f"no crash: {program.proc.returncode}")
+                case(error(log) == line, f"standard error {line!r}: {error(log)!r}")
+                print(f"{what}: {said}; {error(log) or 'nothing on standard error'}", flush=True)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_test(main, X_PIECES))

@@ -23,7 +23,8 @@ import subprocess
 import time
 
 from desktops import PrivateFolders, desktop_env, gdbus, key_codes, png_pixels, x_screenshot
-from xdisplay import Service, VirtualDisplay, run, start_server, stop, wait_for
+from processes import Service, run, start_server, stop, wait_for
+from xdisplay import VirtualDisplay
 
 GNOME_PIECES = {"gnome-shell": ("GNOME Shell", "gnome-shell"),
                 "gnome-screenshot": ("screenshots of the shell", "gnome-screenshot"),
@@ -31,7 +32,6 @@ GNOME_PIECES = {"gnome-shell": ("GNOME Shell", "gnome-shell"),
                 "dbus-update-activation-environment": ("the session bus's environment", "dbus-bin"),
                 "import": ("screenshots of an X server", "imagemagick"),
                 "convert": ("screenshots decoded", "imagemagick")}
-GNOME_FILES = {}
 
 SETTINGS = """[org/gnome/desktop/background]
 picture-uri=''
@@ -147,9 +147,10 @@ class GnomeSession(Service):
     def outer_size():
         return (367, 173)
 
-    def _stop(self):
+    def _stop_shell(self):
         stop(getattr(self, "shell", None), getattr(self, "system_bus", None))
-        self.folders.remove()
+        if getattr(self, "folders", None):
+            self.folders.remove()
 
 
 class RemoteDesktop:
@@ -213,17 +214,14 @@ class GnomeWayland(GnomeSession):
         self.keys = RemoteDesktop(self.env)
         self.leave_overview()
 
-    def __exit__(self, *exc):
+    def _stop(self):
         if self.keys:
             self.keys.close()
-        self._stop()
+        self._stop_shell()
 
     def key(self, combination):
         self.keys.key(combination)
         time.sleep(0.15)
-
-    def program_env(self):
-        return dict(self.env)
 
     def screenshot(self):
         path = os.path.join(self.folders.root, f"shot-{time.monotonic_ns()}.png")
@@ -260,23 +258,20 @@ class GnomeX11(GnomeSession):
 
     def _start(self):
         env = self._folders(self.bus_env)
-        self.display = VirtualDisplay(window_manager=False, size=(1280, 800)).__enter__()
+        self.display = VirtualDisplay(window_manager=False, size=(1280, 800)).start()
         self.env = desktop_env(self.folders, env, DISPLAY=self.display.display)
         subprocess.run(["dbus-update-activation-environment", "DISPLAY"], env=self.env, check=True, timeout=20)
         self.start_shell(["--x11", "--replace"])
         self.leave_overview()
 
-    def __exit__(self, *exc):
-        self._stop()
+    def _stop(self):
+        self._stop_shell()
         if self.display:
             self.display.__exit__(None, None, None)
 
     def key(self, combination):
         run("xdotool", "key", "--clearmodifiers", "--delay", "30", combination, env=self.env)
         time.sleep(0.15)
-
-    def program_env(self):
-        return dict(self.env)
 
     def screenshot(self):
         return x_screenshot(self.env, self.folders.root)

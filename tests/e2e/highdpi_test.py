@@ -26,9 +26,11 @@ Usage: highdpi_test.py PATH_TO_VELTRANO  (with Debian's python3, for pyatspi)
 import os
 import sys
 
-from accessibility_bus import (BUS_PIECES, AccessibilityBus, character_extents, descendants, extents, missing_pyatspi,
-                               showing, text, window_controls)
-from xdisplay import DPI_PIECES, X_PIECES, Checks, Program, VirtualDisplay, inside, missing, report_missing
+from accessibility_bus import (BUS_PIECES, PYATSPI, AccessibilityBus, character_extents, descendants, extents, showing,
+                               text)
+from harness import run_test
+from program import Program
+from xdisplay import DPI_PIECES, X_PIECES, VirtualDisplay, inside
 
 ROWS = [  # (Xft.dpi, Qt's scaling on)
     (96, True),
@@ -45,8 +47,6 @@ DESIGN = {  # the form description's bounds of the controls that the rule moves 
     ("push button", "Löschen"): (144, 96, 121, 33),
 }
 LABELS = [("label", "Gehalt:"), ("label", "Name:")]
-
-check = Checks()
 
 
 def mul_div(a, b, c):
@@ -82,14 +82,12 @@ def measured_height(layout):
     return None
 
 
-def drive(bus, binary, dpi, scaling, at96):
+def drive(check, bus, binary, dpi, scaling, at96):
     tag = f"[{dpi} dpi, Qt scaling {'on' if scaling else 'off'}]"
     with VirtualDisplay(size=(1600, 1200), dpi=dpi) as display:
-        extra = dict(bus.env, **({} if scaling else {"QT_ENABLE_HIGHDPI_SCALING": "0"}))
-        with Program(display, binary, extra_env=extra) as program:
-            controls = window_controls(program.proc.pid)
-            if not check(controls is not None, f"{tag} the controls appear on the accessibility bus"):
-                return None
+        extra = {} if scaling else {"QT_ENABLE_HIGHDPI_SCALING": "0"}
+        with Program(display, binary, bus=bus, extra_env=extra) as program:
+            controls = program.controls()
             frame = program.frame()
             edit1 = controls[("text", "Gehalt")]
             client = edit1.parent  # the scrolled widget that holds the controls
@@ -106,46 +104,44 @@ def drive(bus, binary, dpi, scaling, at96):
                 ratio = dpi / 96
                 expected = tuple(round(v * ratio) for v in FRAME)
                 check(all(abs(a - b) <= 2 for a, b in zip(frame, expected)),
-                      f"{tag} frame {frame} is {FRAME} times {ratio} ({expected}) within 2 pixels")
+                      f"frame {frame} is {FRAME} times {ratio} ({expected}) within 2 pixels")
                 if at96:
                     check(all(abs(a - b * ratio) <= 2 for key in layout for a, b in zip(layout[key], at96[key])),
-                          f"{tag} the controls lie as at 96 dpi times {ratio}: {layout} vs {at96}")
-                check(all(inside(r, viewport) for r in rects.values()), f"{tag} every control inside the client")
+                          f"the controls lie as at 96 dpi times {ratio}: {layout} vs {at96}")
+                check(all(inside(r, viewport) for r in rects.values()), "every control inside the client")
                 keys = list(rects)
                 check(not any(overlap(rects[a], rects[b]) for i, a in enumerate(keys) for b in keys[i + 1:]),
-                      f"{tag} no control over another")
+                      "no control over another")
                 for name in ("Name", "Gehalt"):
                     field = controls[("text", name)]
                     right = rects[("text", name)][0] + rects[("text", name)][2]
-                    check(text_end(field) <= right, f"{tag} the text {text(field)!r} ends inside its field")
-                check(not bars, f"{tag} no scroll bar")
+                    check(text_end(field) <= right, f"the text {text(field)!r} ends inside its field")
+                check(not bars, "no scroll bar")
             else:
-                check(frame == FRAME, f"{tag} frame stays {FRAME}: {frame}")
+                check(frame == FRAME, f"frame stays {FRAME}: {frame}")
                 check(m is not None and at96 is not None and abs(m - measured_height(at96) * dpi / 96) <= 2,
-                      f"{tag} the controls are scaled by one text height ({m}) that grew with the dpi")
-                check(len(bars) == 2, f"{tag} both scroll bars show: {len(bars)}")
+                      f"the controls are scaled by one text height ({m}) that grew with the dpi")
+                check(len(bars) == 2, f"both scroll bars show: {len(bars)}")
                 e = rects[("text", "Gehalt")]
                 check(viewport[1] <= e[1] and e[1] + e[3] <= viewport[1] + viewport[3]
                       and viewport[0] <= e[0] < viewport[0] + viewport[2],
-                      f"{tag} the focused Edit1 {e} is scrolled into view in {viewport}")
-            check(program.wait_for_copy("660.625") == "660.625", f"{tag} at start Edit1 has 660.625 selected")
-            check(program.close() == 0, f"{tag} closes with alt+F4 and exit code 0")
+                      f"the focused Edit1 {e} is scrolled into view in {viewport}")
+            check(program.wait_for_copy("660.625") == "660.625", "at start Edit1 has 660.625 selected")
+            check(program.close() == 0, "closes with alt+F4 and exit code 0")
         return layout
 
 
-def main():
-    absent = missing({**X_PIECES, **BUS_PIECES, **DPI_PIECES}) + missing_pyatspi()
-    if absent:
-        return report_missing(absent)
-    binary = os.path.abspath(sys.argv[1])
+def main(check, argv):
+    binary = os.path.abspath(argv[0])
     at96 = None
     with AccessibilityBus() as bus:
         for dpi, scaling in ROWS:
-            layout = drive(bus, binary, dpi, scaling, at96)
+            layout = None
+            with check.case(f"{dpi} dpi, Qt scaling {'on' if scaling else 'off'}") as case:
+                layout = drive(case, bus, binary, dpi, scaling, at96)
             if dpi == 96:
                 at96 = layout
-    return check.summary()
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_test(main, X_PIECES, BUS_PIECES, DPI_PIECES, PYATSPI))

@@ -24,22 +24,21 @@ import time
 import xml.etree.ElementTree as ElementTree
 
 from desktops import PrivateFolders, desktop_env, gdbus, key_codes, x_screenshot
-from xdisplay import Service, VirtualDisplay, run, stop, wait_for
+from processes import Service, run, stop, wait_for
+from xdisplay import VirtualDisplay
 
 FAKE_INPUT_XML = "/usr/share/plasma-wayland-protocols/fake-input.xml"
 KWIN_WAYLAND = "/usr/bin/kwin_wayland"
 # What these sessions need, as xdisplay.X_PIECES.
+BREEZE = {"/usr/share/applications/kcm_breezedecoration.desktop": ("Plasma's window decoration, Breeze",
+                                                                  "kwin-style-breeze")}
 KWIN_WAYLAND_PIECES = {KWIN_WAYLAND: ("KWin on Wayland", "kwin-wayland"),
-                       "gdbus": ("calls on the session bus", "libglib2.0-bin")}
+                       "gdbus": ("calls on the session bus", "libglib2.0-bin"),
+                       FAKE_INPUT_XML: ("KWin's fake-input protocol", "plasma-wayland-protocols"), **BREEZE}
 KWIN_X11_PIECES = {"kwin_x11": ("KWin on X", "kwin-x11"), "import": ("screenshots of an X server", "imagemagick"),
                    "convert": ("screenshots decoded", "imagemagick"),
                    "dbus-update-activation-environment": ("the session bus's environment", "dbus-bin"),
-                   "gdbus": ("calls on the session bus", "libglib2.0-bin")}
-# Files (not programs) they need, likewise.
-BREEZE = {"/usr/share/applications/kcm_breezedecoration.desktop": ("Plasma's window decoration, Breeze",
-                                                                  "kwin-style-breeze")}
-KWIN_WAYLAND_FILES = {FAKE_INPUT_XML: ("KWin's fake-input protocol", "plasma-wayland-protocols"), **BREEZE}
-KWIN_X11_FILES = BREEZE
+                   "gdbus": ("calls on the session bus", "libglib2.0-bin"), **BREEZE}
 
 
 def fake_input_opcodes():
@@ -192,7 +191,7 @@ class KWinWayland(KWinSession):
 
     def __init__(self, bus_env, scale=1, size=(1024, 768), xwayland=False):
         self.bus_env, self.scale, self.size, self.xwayland = bus_env, scale, size, xwayland
-        self.proc = self.keys = self.x_display = None
+        self.proc = self.keys = self.x_display = self.folders = None
         self.x_sockets = []
         self.tag = f"KWin on Wayland, scale {scale}"
 
@@ -202,11 +201,8 @@ class KWinWayland(KWinSession):
         (see placeWindow) in Breeze's frame, with its title bar and outline."""
         return (363, 179)
 
-    def __enter__(self):
-        self.folders = PrivateFolders("veltrano-kwin-")
-        return super().__enter__()
-
     def _start(self):
+        self.folders = PrivateFolders("veltrano-kwin-")
         binary = os.path.join(self.folders.root, "bin", "kwin_wayland")
         os.mkdir(os.path.dirname(binary))
         shutil.copy(KWIN_WAYLAND, binary)  # the content, not the capability
@@ -262,7 +258,7 @@ class KWinWayland(KWinSession):
         self.x_env = dict(self.env, DISPLAY=self.x_display, QT_QPA_PLATFORM="xcb")
         return self.x_display
 
-    def __exit__(self, *exc):
+    def _stop(self):
         if self.keys:
             self.keys.close()
         stop(self.proc)
@@ -273,14 +269,12 @@ class KWinWayland(KWinSession):
             for path in (f"/tmp/.X11-unix/X{number}", f"/tmp/.X{number}-lock"):
                 if os.path.exists(path):
                     os.remove(path)
-        self.folders.remove()
+        if self.folders:
+            self.folders.remove()
 
     def key(self, combination):
         self.keys.key(combination)
         time.sleep(0.15)
-
-    def program_env(self, extra=None):
-        return dict(self.env, **(extra or {}))
 
 
 class KWinX11(KWinSession):
@@ -293,18 +287,15 @@ class KWinX11(KWinSession):
 
     def __init__(self, bus_env):
         self.bus_env = bus_env
-        self.proc = self.display = None
+        self.proc = self.display = self.folders = None
 
     @staticmethod
     def outer_size():
         return (367, 173)
 
-    def __enter__(self):
-        self.folders = PrivateFolders("veltrano-kwin-x11-")
-        return super().__enter__()
-
     def _start(self):
-        self.display = VirtualDisplay(window_manager=False).__enter__()
+        self.folders = PrivateFolders("veltrano-kwin-x11-")
+        self.display = VirtualDisplay(window_manager=False).start()
         self.env = desktop_env(self.folders, self.bus_env, DISPLAY=self.display.display)
         self.log_path = os.path.join(self.folders.root, "kwin.log")
         # kglobalacceld, started through the bus, must find the display, or it
@@ -318,18 +309,16 @@ class KWinX11(KWinSession):
                 or not self.wait_for_bus_name("org.kde.KWin"):
             raise RuntimeError("kwin_x11 did not start: " + self.log()[-2000:])
 
-    def __exit__(self, *exc):
+    def _stop(self):
         stop(self.proc)
         if self.display:
             self.display.__exit__(None, None, None)
-        self.folders.remove()
+        if self.folders:
+            self.folders.remove()
 
     def key(self, combination):
         run("xdotool", "key", "--clearmodifiers", "--delay", "30", combination, env=self.env)
         time.sleep(0.15)
-
-    def program_env(self, extra=None):
-        return dict(self.env, **(extra or {}))
 
     def screenshot(self):
         """From the X server: KWin's screenshot interface is an effect, and

@@ -20,8 +20,10 @@ import sys
 import tempfile
 import xml.etree.ElementTree as ET
 
+from harness import run_test
+from program import Program
 from sample_states import STATES
-from xdisplay import Checks, Program, VirtualDisplay
+from xdisplay import X_PIECES, VirtualDisplay
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCES = os.path.join(os.path.dirname(os.path.dirname(HERE)), "src") + os.sep
@@ -64,9 +66,8 @@ def lost_bytes(error):
     return int(error.findtext("xwhat/leakedbytes", "0"))
 
 
-def main():
-    binary = os.path.realpath(sys.argv[1])
-    check = Checks()
+def main(check, argv):
+    binary = os.path.realpath(argv[0])
     with tempfile.TemporaryDirectory(prefix="veltrano-leak-") as logs:
         wrapper = ["valgrind", "--leak-check=full", "--show-leak-kinds=definite",
                    "--errors-for-leak-kinds=definite", "--num-callers=40",
@@ -75,8 +76,7 @@ def main():
                    # session bus) would write into the same XML report.
                    "--child-silent-after-fork=yes",
                    "--xml=yes", f"--xml-file={logs}/memcheck.xml"]
-        with VirtualDisplay() as display:
-            program = Program(display, binary, wrapper=wrapper)
+        with VirtualDisplay() as display, Program(display, binary, wrapper=wrapper) as program:
             clicks = 0
             for k, (row, at, name, pay) in enumerate(STATES):
                 if k > 0:
@@ -111,8 +111,7 @@ def main():
         print(f"  {e.findtext('kind')}: {e.findtext('xwhat/text') or e.findtext('what')}")
         for frame in frames(e)[:12]:
             print(f"    {describe(frame)}")
-    return check.summary()
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_test(main, X_PIECES, {"valgrind": ("memcheck", "valgrind")}))

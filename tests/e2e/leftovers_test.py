@@ -14,10 +14,12 @@ import subprocess
 import sys
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from accessibility_bus import BUS_PIECES, AccessibilityBus  # noqa: E402
-from desktops import WAYLAND_PIECES, Weston, XwaylandDisplay  # noqa: E402
-from xdisplay import X_PIECES, Checks, Program, VirtualDisplay, missing, report_missing, spawn  # noqa: E402
+from accessibility_bus import BUS_PIECES, AccessibilityBus
+from desktops import WAYLAND_PIECES, Weston, XwaylandDisplay
+from harness import run_test
+from processes import spawn
+from program import Program
+from xdisplay import X_PIECES, VirtualDisplay
 
 # What the child must have running before it is killed.
 EXPECTED = ("Xvfb", "openbox", "Veltrano", "dbus-daemon", "at-spi-bus-laun", "weston", "Xwayland")
@@ -25,8 +27,7 @@ EXPECTED = ("Xvfb", "openbox", "Veltrano", "dbus-daemon", "at-spi-bus-laun", "we
 
 def child(binary):
     with AccessibilityBus() as bus, VirtualDisplay() as display, Weston() as compositor, \
-            XwaylandDisplay(compositor):
-        Program(display, binary, extra_env=bus.env)
+            XwaylandDisplay(compositor), Program(display, binary, bus=bus):
         print("running", flush=True)
         time.sleep(600)
 
@@ -61,25 +62,14 @@ def descendants(root):
     return found
 
 
-def main(argv):
-    if argv[:1] == ["--child"]:
-        child(argv[1])
-        return 0
-    if len(argv) != 1:
-        print(__doc__.strip(), file=sys.stderr)
-        return 2
-    absent = missing({**X_PIECES, **BUS_PIECES, **WAYLAND_PIECES})
-    if absent:
-        return report_missing(absent)
-
-    check = Checks()
+def main(check, argv):
     test = spawn([sys.executable, os.path.abspath(__file__), "--child", argv[0]], stdout=subprocess.PIPE,
                  text=True)
     ready, _, _ = select.select([test.stdout], [], [], 120)
     if not check(ready and test.stdout.readline().strip() == "running", "the child test started everything"):
         test.kill()
         test.wait()
-        return check.summary()
+        return
     tree = descendants(test.pid)
     names = set(tree.values())
     for name in EXPECTED:
@@ -93,8 +83,13 @@ def main(argv):
     check(not left, f"nothing of the child test runs a second after its SIGKILL (left: {left})")
     for pid in left:  # this test's own clean-up, by the ids it found
         os.kill(pid, signal.SIGKILL)
-    return check.summary()
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1:]))
+    if sys.argv[1:2] == ["--child"]:
+        child(sys.argv[2])
+        sys.exit(0)
+    if len(sys.argv) != 2:
+        print(__doc__.strip(), file=sys.stderr)
+        sys.exit(2)
+    sys.exit(run_test(main, X_PIECES, BUS_PIECES, WAYLAND_PIECES))

@@ -28,12 +28,13 @@ import os
 import re
 import sys
 
-from accessibility_bus import BUS_PIECES, AccessibilityBus, missing_pyatspi
-from desktops import Window, outline
+from accessibility_bus import BUS_PIECES, PYATSPI, AccessibilityBus
+from desktops import gdbus, outline
 from gnome import GNOME_PIECES, GnomeWayland, GnomeX11
-from xdisplay import X_PIECES, Checks, missing, report_missing, wait_for
-
-check = Checks()
+from harness import run_test
+from processes import wait_for
+from program import Program
+from xdisplay import X_PIECES
 PROBE = "magnifier-probe@veltrano.test"
 EXTENSION = {
     "metadata.json": '{"uuid": "%s", "name": "Magnifier probe", "description": "Where the magnifier looks",'
@@ -97,7 +98,6 @@ def magnifier(on, caret):
 
 def centre(desktop):
     """The centre of the magnified region, or None while the magnifier is off."""
-    from desktops import gdbus
     reply = gdbus(desktop.env, "org.gnome.Shell", "/org/veltrano/MagnifierProbe", "org.veltrano.MagnifierProbe.Centre")
     on, x, y = re.match(r"\((true|false), ([-\d.e]+), ([-\d.e]+)\)", reply).groups()
     return (float(x), float(y)) if on == "true" else None
@@ -124,16 +124,14 @@ def middle(box):
     return (box[0] + box[2] / 2, box[1] + box[3] / 2)
 
 
-def follows(desktop, bus, binary):
+def follows(check, desktop, bus, binary):
     import pyatspi
     tag = desktop.tag
     before = desktop.screenshot()
-    window = Window(desktop, binary, bus)
-    try:
-        if not check(window.controls is not None, f"[{tag}] the window's controls appear on the accessibility bus"):
-            return
+    with Program(desktop, binary, bus=bus, seconds=60) as program:
+        program.controls(60)
         frame = outline(desktop, before)
-        if not check(frame is not None, f"[{tag}] the window is on the screen"):
+        if not check(frame is not None, "the window is on the screen"):
             return
         # Where each control is drawn on the screen, found independently of
         # the window coordinates the magnifier asks for: on X its screen
@@ -142,7 +140,7 @@ def follows(desktop, bus, binary):
         # area (the screen extents there) plus the client area's place in
         # the outline (below the title bar Qt draws, inside its borders).
         screen = pyatspi.DESKTOP_COORDS
-        client = window.control("frame", "Veltrano").queryComponent().getExtents(screen)
+        client = program.control("frame", "Veltrano").queryComponent().getExtents(screen)
         offset = (0, 0)
         if desktop.wayland:
             border = (frame[2] - client.width) // 2
@@ -150,13 +148,13 @@ def follows(desktop, bus, binary):
         print(f"[{tag}] window outline {frame}, client area {client.width} x {client.height}, drawn from {offset}")
 
         def box_of(role, name):
-            e = window.control(role, name).queryComponent().getExtents(screen)
+            e = program.control(role, name).queryComponent().getExtents(screen)
             return on_screen((e.x, e.y, e.width, e.height), offset)
 
         # The focus first: a field's caret, which moves as the focus arrives,
         # would draw the view to itself.
         desktop.set_settings(magnifier(on=True, caret=False))
-        check(wait_for(lambda: centre(desktop) is not None, seconds=20), f"[{tag}] the magnifier comes on")
+        check(wait_for(lambda: centre(desktop) is not None, seconds=20), "the magnifier comes on")
         # The magnifier centres on the focus when the focus moves: Tab round
         # once, from the pay field back to it.
         for keys, name in [("Tab", "Name"), ("Tab", "Löschen"), ("Tab", "Gehalt")]:
@@ -165,10 +163,10 @@ def follows(desktop, bus, binary):
             wanted = middle(box_of(role, name))
             got = settled_centre(desktop, wanted)
             check(got and abs(got[0] - wanted[0]) <= 2 and abs(got[1] - wanted[1]) <= 2,
-                  f"[{tag}] {keys}: the magnifier is centred on {name} at {wanted}: {got}")
+                  f"{keys}: the magnifier is centred on {name} at {wanted}: {got}")
         # Typing: the view follows the caret (the top of the caret's box).
         desktop.set_settings(magnifier(on=True, caret=True))
-        pay = window.control("text", "Gehalt").queryText()
+        pay = program.control("text", "Gehalt").queryText()
         for key in ("7", "8"):
             desktop.key(key)
             wait_for(lambda: pay.caretOffset == pay.characterCount, seconds=5)
@@ -176,30 +174,21 @@ def follows(desktop, bus, binary):
             wanted = (offset[0] + x, offset[1] + y)
             got = settled_centre(desktop, wanted)
             check(h > 0 and got and abs(got[0] - wanted[0]) <= 2 and abs(got[1] - wanted[1]) <= 2,
-                  f"[{tag}] typing {key}: the magnifier follows the caret to {wanted} (box {w} x {h}): {got}")
-        check(window.close() == 0, f"[{tag}] Alt+F4 closes it, exit code 0")
-    finally:
-        window.stop()
-        desktop.set_settings(magnifier(on=False, caret=False))
+                  f"typing {key}: the magnifier follows the caret to {wanted} (box {w} x {h}): {got}")
+        check(program.close(seconds=15) == 0, "Alt+F4 closes it, exit code 0")
+    desktop.set_settings(magnifier(on=False, caret=False))
 
 
-def main():
-    absent = missing({**X_PIECES, **BUS_PIECES, **GNOME_PIECES}) + missing_pyatspi()
-    if absent:
-        return report_missing(absent)
-    binary = os.path.abspath(sys.argv[1])
+def main(check, argv):
+    binary = os.path.abspath(argv[0])
     with AccessibilityBus() as bus:
         for make in (GnomeX11, GnomeWayland):
             session = make(bus.env)
             session.settings = magnifier(on=False, caret=False)
             session.extensions = {PROBE: EXTENSION}
-            try:
-                with session as desktop:
-                    follows(desktop, bus, binary)
-            except RuntimeError as e:
-                check(False, f"[{make.__name__}] {e}")
-    return check.summary()
+            with check.case(make.__name__) as case, session as desktop:
+                follows(case, desktop, bus, binary)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_test(main, X_PIECES, BUS_PIECES, GNOME_PIECES, PYATSPI))

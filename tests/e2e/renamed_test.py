@@ -16,14 +16,14 @@ import shutil
 import sys
 import tempfile
 
-from xdisplay import Checks, Program, VirtualDisplay, run
+from harness import run_test
+from program import Program
+from xdisplay import X_PIECES, VirtualDisplay, run
 
 NAMES = [
     ("Veltrano", "Veltrano"),  # the shipped program: nothing changes
     ("my.prog.name", "my"),
 ]
-
-check = Checks()
 
 
 def prop(program, name):
@@ -36,29 +36,29 @@ def wm_state(program):
     return run("xprop", "-id", program.window, "WM_STATE", env=program.env)
 
 
-def main():
-    binary = os.path.abspath(sys.argv[1])
+def main(check, argv):
+    binary = os.path.abspath(argv[0])
     folder = tempfile.mkdtemp(prefix="veltrano-renamed-")
-    with VirtualDisplay() as display:
-        for file_name, title in NAMES:
-            path = os.path.join(folder, file_name)
-            shutil.copy2(binary, path)  # a copy: a symbolic link would resolve to the original name
-            program = Program(display, path)
-            tag = f"[{file_name}]"
-            check(prop(program, "_NET_WM_NAME") == "Veltrano", f"{tag} caption stays Veltrano")
-            check(prop(program, "_NET_WM_ICON_NAME") == title,
-                  f"{tag} _NET_WM_ICON_NAME is {title!r}: {prop(program, '_NET_WM_ICON_NAME')!r}")
-            check(prop(program, "WM_ICON_NAME") == title,
-                  f"{tag} WM_ICON_NAME is {title!r}: {prop(program, 'WM_ICON_NAME')!r}")
-            run("xdotool", "windowminimize", "--sync", program.window, env=program.env)
-            check(program.wait_until(lambda: "Iconic" in wm_state(program)), f"{tag} minimised: {wm_state(program)}")
-            run("xdotool", "windowactivate", "--sync", program.window, env=program.env)
-            check(program.wait_until(lambda: "Normal" in wm_state(program)), f"{tag} restored: {wm_state(program)}")
-            check(program.wait_for_copy("660.625") == "660.625", f"{tag} after restoring, Edit1 selected")
-            check(program.close() == 0, f"{tag} closes with alt+F4 and exit code 0")
-    shutil.rmtree(folder)
-    return check.summary()
+    try:
+        with VirtualDisplay() as display:
+            for file_name, title in NAMES:
+                path = os.path.join(folder, file_name)
+                shutil.copy2(binary, path)  # a copy: a symbolic link would resolve to the original name
+                with check.case(file_name) as case, Program(display, path) as program:
+                    case(prop(program, "_NET_WM_NAME") == "Veltrano", "caption stays Veltrano")
+                    case(prop(program, "_NET_WM_ICON_NAME") == title,
+                         f"_NET_WM_ICON_NAME is {title!r}: {prop(program, '_NET_WM_ICON_NAME')!r}")
+                    case(prop(program, "WM_ICON_NAME") == title,
+                         f"WM_ICON_NAME is {title!r}: {prop(program, 'WM_ICON_NAME')!r}")
+                    run("xdotool", "windowminimize", "--sync", program.window, env=program.env)
+                    case(program.wait_until(lambda: "Iconic" in wm_state(program)), f"minimised: {wm_state(program)}")
+                    run("xdotool", "windowactivate", "--sync", program.window, env=program.env)
+                    case(program.wait_until(lambda: "Normal" in wm_state(program)), f"restored: {wm_state(program)}")
+                    case(program.wait_for_copy("660.625") == "660.625", "after restoring, Edit1 selected")
+                    case(program.close() == 0, "closes with alt+F4 and exit code 0")
+    finally:
+        shutil.rmtree(folder)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_test(main, X_PIECES))

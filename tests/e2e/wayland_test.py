@@ -20,72 +20,57 @@ Usage: wayland_test.py PATH_TO_VELTRANO  (with Debian's python3, for pyatspi)
 import os
 import sys
 
-from accessibility_bus import BUS_PIECES, AccessibilityBus, missing_pyatspi, press, text, window_controls
+from accessibility_bus import BUS_PIECES, PYATSPI, AccessibilityBus, press, text
 from desktops import WAYLAND_PIECES, Weston, XwaylandDisplay
-from xdisplay import X_PIECES, Checks, Program, missing, report_missing, spawn, stop, wait_for
+from harness import run_test
+from processes import wait_for
+from program import Program
+from xdisplay import X_PIECES
 
-check = Checks()
 
-
-def native(compositor, bus, binary):
-    program = spawn([binary], env=dict(compositor.env, **bus.env))
-    try:
-        controls = window_controls(program.pid)
-        if not check(controls is not None, "the window's controls appear on the accessibility bus"):
-            return
-        name, pay = controls[("text", "Name")], controls[("text", "Gehalt")]
-        check((text(name), text(pay)) == ("Pelvo", "660.625"),
-              f"native: shows Pelvo, 660.625: {text(name)!r}, {text(pay)!r}")
-        window_outline(compositor)
-        press(controls[("push button", "Löschen")])
+def native(check, compositor, bus, binary):
+    with Program(compositor, binary, bus=bus) as program:
+        name, pay = program.control("text", "Name"), program.control("text", "Gehalt")
+        check((text(name), text(pay)) == ("Pelvo", "660.625"), f"shows Pelvo, 660.625: {text(name)!r}, {text(pay)!r}")
+        window_outline(check, compositor)
+        press(program.control("push button", "Löschen"))
         shown = wait_for(lambda: (text(name), text(pay)) == ("Rusna", "1553"), seconds=10)
-        check(shown, f"native: a press of Löschen shows Rusna, 1553: {text(name)!r}, {text(pay)!r}")
-    finally:
-        stop(program)
+        check(shown, f"a press of Löschen shows Rusna, 1553: {text(name)!r}, {text(pay)!r}")
 
 
-def window_outline(compositor):
+def window_outline(check, compositor):
     size = (367 * compositor.scale, 173 * compositor.scale)
-    tag = f"native, scale {compositor.scale}"
     outline = wait_for(lambda: (o := compositor.outline()) and o[2:] == size and o)
-    print(f"[{tag}] window on the output at (x, y, width, height):", outline or compositor.outline())
-    check(outline is not None, f"[{tag}] the window's outline on the output is {size[0]} x {size[1]}")
+    print(f"[native, scale {compositor.scale}] window on the output at (x, y, width, height):",
+          outline or compositor.outline())
+    check(outline is not None, f"the window's outline on the output is {size[0]} x {size[1]}")
     if outline:
         width, height = (v * compositor.scale for v in Weston.SIZE)
         check(outline[0] + outline[2] <= width and outline[1] + outline[3] <= height,
-              f"[{tag}] the compositor placed the whole window on the output: {outline}")
+              f"the compositor placed the whole window on the output: {outline}")
     return outline
 
 
-def scaled(binary):
-    with Weston(scale=2) as compositor:
-        program = spawn([binary], env=compositor.env)
-        try:
-            window_outline(compositor)
-        finally:
-            stop(program)
+def through_x(check, compositor, binary):
+    with XwaylandDisplay(compositor) as display, \
+            Program(display, binary, extra_env={"QT_QPA_PLATFORM": "xcb"}) as program:
+        check(program.frame() == (200, 99, 367, 173), f"frame at (200, 99), 367 x 173: {program.frame()}")
+        check(program.wait_for_copy("660.625") == "660.625", "Edit1 selected, 660.625")
+        check(program.close() == 0, "closes with alt+F4 and exit code 0")
 
 
-def through_x(compositor, binary):
-    with XwaylandDisplay(compositor) as display:
-        program = Program(display, binary, extra_env={"QT_QPA_PLATFORM": "xcb"})
-        check(program.frame() == (200, 99, 367, 173),
-              f"xcb on Xwayland: frame at (200, 99), 367 x 173: {program.frame()}")
-        check(program.wait_for_copy("660.625") == "660.625", "xcb on Xwayland: Edit1 selected, 660.625")
-        check(program.close() == 0, "xcb on Xwayland: closes with alt+F4 and exit code 0")
-
-
-def main():
-    absent = missing({**WAYLAND_PIECES, **X_PIECES, **BUS_PIECES}) + missing_pyatspi()
-    if absent:
-        return report_missing(absent)
-    binary = os.path.abspath(sys.argv[1])
+def main(check, argv):
+    binary = os.path.abspath(argv[0])
     with Weston() as compositor, AccessibilityBus() as bus:
-        native(compositor, bus, binary)
-        through_x(compositor, binary)
-    scaled(binary)
-    return check.summary()
+        with check.case("native") as case:
+            native(case, compositor, bus, binary)
+        with check.case("xcb on Xwayland") as case:
+            through_x(case, compositor, binary)
+    # On an output scaled by 2: the program's window is not waited for
+    # (no accessibility bus), its outline is.
+    with check.case("native, scale 2") as case, Weston(scale=2) as compositor, Program(compositor, binary):
+        window_outline(case, compositor)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_test(main, WAYLAND_PIECES, X_PIECES, BUS_PIECES, PYATSPI))
