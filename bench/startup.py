@@ -38,7 +38,8 @@ import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 from accessibility_bus import AccessibilityBus  # noqa: E402
-from xdisplay import VirtualDisplay, spawn, stop, wait_for  # noqa: E402
+from processes import spawn, stop, wait_for  # noqa: E402
+from xdisplay import VirtualDisplay  # noqa: E402
 
 AIM_BARE = 1.02  # instructions to the first frame, and peak RSS, over the bare window's
 # (peak RSS beside the plain window is shown for information)
