@@ -241,6 +241,15 @@ def main(check, argv):
                     for name in ("dark", "default", "dark"):
                         set_theme(case, desktop.env, name, portal)
                         case(takes_face(program, shoot, name), f"{name}: the window takes its face")
+                    # The same signal from a client that is not the portal
+                    # changes nothing (what it says would show within a
+                    # second; three are waited).
+                    run("gdbus", "emit", "--session", "--object-path", "/org/freedesktop/portal/desktop",
+                        "--signal", "org.freedesktop.portal.Settings.SettingChanged",
+                        "'org.freedesktop.appearance'", "'color-scheme'", "<uint32 0>", env=desktop.env)
+                    point = face_point(boxes(program))
+                    case(wait_for(lambda: contrast.pixel(shoot(), *point) != THEMES["dark"][2], 3, step=0.5) is None,
+                         "a SettingChanged from another client than the portal leaves the window dark")
         # GNOME's key alone, where no portal answers.
         with check.case("dark, GNOME's key without the portal") as case:
             set_theme(case, desktop.env, "dark")
