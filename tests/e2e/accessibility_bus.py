@@ -5,7 +5,7 @@ controls, their boxes, states, texts and actions.
 The session has a dbus-daemon and a runtime folder of its own (where the
 accessibility bus puts its socket). Every process started here is stopped
 by its id, and dies with the test when the test is killed
-(xdisplay.spawn); the session's daemons that outlive the processes that
+(processes.spawn); the session's daemons that outlive the processes that
 start them are collected before the folder is removed.
 """
 import ctypes

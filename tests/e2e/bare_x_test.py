@@ -20,8 +20,9 @@ import subprocess
 import sys
 
 from harness import run_test
+from processes import run
 from program import Program
-from xdisplay import X_PIECES, Holder, VirtualDisplay, run
+from xdisplay import X_PIECES, Holder, VirtualDisplay
 
 
 def drive(check, display, binary):

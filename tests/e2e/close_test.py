@@ -43,9 +43,10 @@ import time
 
 from accessibility_bus import BUS_PIECES, PYATSPI, AccessibilityBus
 from harness import run_test
+from processes import run
 from program import Program
 from screen_reader import ORCA_PIECES, Orca, Session, SpeechServer
-from xdisplay import X_PIECES, VirtualDisplay, run
+from xdisplay import X_PIECES, VirtualDisplay
 
 CLOSE_SECONDS = 2
 ROUNDS = 20  # four of each kind below

@@ -8,7 +8,7 @@ screen since before it opened, private folders and calls on the session bus;
 the window's outline on the screen.
 
 Every process started here is stopped by its id, and dies with the test
-when the test is killed (xdisplay.spawn); sockets and runtime folders are
+when the test is killed (processes.spawn); sockets and runtime folders are
 private to the run.
 """
 import glob

@@ -14,9 +14,10 @@ import sys
 import time
 
 from harness import run_test
+from processes import run
 from program import Program
 from sample_states import STATES
-from xdisplay import X_PIECES, VirtualDisplay, run
+from xdisplay import X_PIECES, VirtualDisplay
 
 
 def drive(check, program, separator):

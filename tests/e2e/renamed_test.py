@@ -19,8 +19,9 @@ import sys
 import tempfile
 
 from harness import run_test
+from processes import run
 from program import Program
-from xdisplay import X_PIECES, VirtualDisplay, run
+from xdisplay import X_PIECES, VirtualDisplay
 
 NAMES = [
     ("Veltrano", "Veltrano"),  # the shipped program: nothing changes

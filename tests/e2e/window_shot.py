@@ -13,7 +13,8 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xdisplay import VirtualDisplay, find_window, spawn, stop  # noqa: E402
+from processes import spawn, stop  # noqa: E402
+from xdisplay import VirtualDisplay, find_window  # noqa: E402
 
 
 def main(argv):

@@ -11,7 +11,8 @@ import signal
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from xdisplay import VirtualDisplay, spawn, stop  # noqa: E402
+from processes import spawn, stop  # noqa: E402
+from xdisplay import VirtualDisplay  # noqa: E402
 
 
 def main(argv):

@@ -16,8 +16,7 @@ import signal
 import subprocess
 import tempfile
 
-from harness import Checks  # noqa: F401: debian/tests/window-check takes it from here
-from processes import Service, finish, run, spawn, start_server, stop, wait_for  # noqa: F401
+from processes import Service, run, spawn, start_server, stop, wait_for
 
 # What the program on a virtual display needs, here and in Program: program
 # -> (what it is for, Debian package), for harness.needs().
@@ -26,15 +25,6 @@ X_PIECES = {"Xvfb": ("the virtual X server", "xvfb"), "openbox": ("the window ma
             "xprop": ("window properties", "x11-utils"), "xwininfo": ("window geometry", "x11-utils")}
 # What a VirtualDisplay with a dpi of its own needs, likewise.
 DPI_PIECES = {"xrdb": ("the desktop's dpi", "x11-xserver-utils")}
-
-
-def __getattr__(name):
-    """xdisplay.Program, as debian/tests/window-check takes it: program.Program
-    (imported late, since program.py imports this module)."""
-    if name == "Program":
-        from program import Program
-        return Program
-    raise AttributeError(f"module {__name__!r} has no attribute {name!r}")
 
 
 def start_window_manager(env):
