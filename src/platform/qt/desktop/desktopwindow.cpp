@@ -1,5 +1,8 @@
 #include "platform/qt/desktop/desktopwindow.h"
 
+#include <QIcon>
+#include <QWidget>
+
 #include "platform/qt/desktop/closekey.h"
 #include "platform/qt/desktop/icontext.h"
 #include "platform/qt/desktop/scrollinview.h"
@@ -10,6 +13,7 @@
 namespace platform {
 
 void setUpOnDesktop(QWidget* window, QRect frame, QScrollArea* clientArea) {
+    if (const QIcon icon = programIcon(); !icon.isNull()) window->setWindowIcon(icon);
     placeWindow(window, frame);
     layOutBeforeShow(clientArea);  // at the size the placement gave the window
     activateWhenShown(window);

@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <QResource>
 #include <QStringList>
+#include <QWidget>
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,9 +28,8 @@ constexpr qsizetype kMaxTitleLength = 63;
 // The window icon: renderings of data/veltrano.svg as raw RGBA pixels, so that
 // no image reader or format plugin is loaded at start. The pixmaps keep the
 // format the X window's icon property is written in (ARGB32, not
-// premultiplied): the toolkit writes the icon twice as it makes the window,
-// and each time a pixmap in its own premultiplied format would be converted.
-QIcon programIcon() {
+// premultiplied), so that writing it converts nothing.
+QIcon iconFromResources() {
     QIcon icon;
     for (int size : {32, 64}) {
         const QByteArray pixels =
@@ -42,6 +42,27 @@ QIcon programIcon() {
     }
     return icon;
 }
+
+// Gives the application its icon when the first window is shown: after that
+// window is made, before it is mapped. A window made while the application
+// has an icon gets it written twice (on the native window, then for the
+// widget); a main window takes the icon as its own before it is made and is
+// written once (desktopwindow.h). Windows made later take the application's.
+class IconFromFirstShow : public QObject {
+  public:
+    explicit IconFromFirstShow(QObject* parent) : QObject(parent) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->isWindow()) {
+            QCoreApplication::instance()->removeEventFilter(this);
+            QApplication::setWindowIcon(programIcon());
+            deleteLater();
+        }
+        return false;
+    }
+};
 
 // What the toolkit says while it starts is held back: when it cannot start
 // (no display, or one that cannot be opened) it ends with a fatal message and
@@ -168,13 +189,19 @@ Application::Application(int& argc, char** argv) : QApplication(argc, startArgum
         followAccessibilityBusAddress();  // before anything asks for the bridge
     if (!start().answerOnly) installAccessibility();
     setDesktopFileName(QStringLiteral("veltrano"));
-    setWindowIcon(programIcon());
+    icon_ = iconFromResources();
+    if (!start().answerOnly) installEventFilter(new IconFromFirstShow(this));
     decimalSeparator();  // the regional settings are read once, at start
     applicationTitle();
     colours_ = std::make_unique<DesktopColours>();
 }
 
 Application::~Application() = default;
+
+QIcon programIcon() {
+    const auto* application = dynamic_cast<const Application*>(QCoreApplication::instance());
+    return application ? application->icon_ : QIcon();
+}
 
 int Application::exec() {
     const int code = QApplication::exec();

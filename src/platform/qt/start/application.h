@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QIcon>
 #include <QString>
 
 #include <memory>
@@ -21,6 +22,12 @@ QString applicationTitleOf(const QString& executablePath);
 // The running program's title.
 QString applicationTitle();
 
+// The program's icon (renderings of data/veltrano.svg), null unless the
+// application is the program's own. A main window takes it as its own before
+// it is made (desktopwindow.h); the application has it from the first window
+// shown on, for every window made after.
+QIcon programIcon();
+
 // Starts the toolkit on the display. When none can be opened, says so in one
 // line (see startProblem) and ends the program with status 1. When the
 // command line asks only for help or the version, starts it offscreen, so that
@@ -38,6 +45,8 @@ class Application : public QApplication {
     bool notify(QObject* receiver, QEvent* event) override;
 
   private:
+    friend QIcon programIcon();
+    QIcon icon_;
     HeldKeys heldKeys_;
     std::unique_ptr<DesktopColours> colours_;
 };
