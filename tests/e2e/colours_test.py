@@ -113,10 +113,11 @@ def set_theme(check, env, name, portal=None):
               f"{name}: the portal says color-scheme {scheme}")
 
 
-def settled_shot(shoot, boxes, face, seconds=20):
+def settled_shot(shoot, boxes, face, seconds=20, drawn=lambda shot, at: True):
     """A screenshot with the controls' boxes then, once the window shows the
     face colour and has been drawn to the end: two shots in a row agree on
-    the rows the controls lie in (a busy machine paints late)."""
+    the rows the controls lie in (a busy machine paints late), and drawn(shot,
+    boxes) holds (two shots taken before a late repaint agree too)."""
     last = [None]
 
     def settled():
@@ -125,7 +126,7 @@ def settled_shot(shoot, boxes, face, seconds=20):
         bottom = max(b[1] + b[3] for b in at.values())
         rows = shot[2][max(top - 4, 0):bottom + 4]
         done = (last[0] is not None and rows == last[0][2] and at == last[0][1]
-                and contrast.pixel(shot, *face_point(at)) == face)
+                and contrast.pixel(shot, *face_point(at)) == face and drawn(shot, at))
         last[0] = (shot, at, rows)
         return done and (shot, at)
     return wait_for(settled, seconds, step=0.2) or last[0][:2]
@@ -138,10 +139,20 @@ def measure(check, shoot, key, program, tag, face):
     with the controls' boxes then (the view scrolls to the focused control
     where the window is too small for them); face is the window colour the
     theme gives."""
+    def focus_drawn(control):
+        """Whether a shot shows the focus on the control: the pay field's
+        selection at first, then the control looking other than it did
+        before the Tab."""
+        if not shots:
+            return lambda shot, at: contrast.selection_box(shot, at[control]) is not None
+        before, at_before = shots[-1]
+        return lambda shot, at: (at[control] != at_before[control] or
+                                 contrast.pixels(shot, at[control]) != contrast.pixels(before, at_before[control]))
+
     shots = []
     for i, control in enumerate(("Edit1", "Edit2", "Button1")):
         check(wait_for(lambda: has_focus(program, control), 10), f"{control} has the focus")
-        shots.append(settled_shot(shoot, lambda: boxes(program), face))  # the focus frame and the selection painted
+        shots.append(settled_shot(shoot, lambda: boxes(program), face, drawn=focus_drawn(control)))
         save_shot(f"{tag}-{i}", shots[-1][0])
         key("Tab")
     (pay, at_pay), (name, at_name), (button, at_button) = shots
