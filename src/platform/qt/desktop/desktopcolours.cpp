@@ -230,10 +230,12 @@ ColourPreferences DesktopColours::preferences() const {
 }
 
 void DesktopColours::portalSettingChanged(const QDBusMessage& message) {
-    QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
-    if (!bus || bus->serviceOwner(kPortalService).value() != message.service()) return;
     const QList<QVariant> arguments = message.arguments();
     if (arguments.size() != 3 || arguments[0].toString() != kAppearance) return;
+    // The sender is asked for only now, for a signal this follows (the portal
+    // tells every namespace's changes).
+    QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+    if (!bus || bus->serviceOwner(kPortalService).value() != message.service()) return;
     const QString key = arguments[1].toString();
     if (key == QLatin1String("color-scheme")) portalScheme_ = portalUint(arguments[2]);
     if (key == QLatin1String("contrast")) portalContrast_ = portalUint(arguments[2]);

@@ -185,14 +185,14 @@ QString applicationTitle() {
 
 Application::Application(int& argc, char** argv) : QApplication(argc, startArguments(argc, argv)) {
     started();
-    if (!start().answerOnly)
-        followAccessibilityBusAddress();  // before anything asks for the bridge
-    if (!start().answerOnly) installAccessibility();
     setDesktopFileName(QStringLiteral("veltrano"));
-    icon_ = iconFromResources();
-    if (!start().answerOnly) installEventFilter(new IconFromFirstShow(this));
     decimalSeparator();  // the regional settings are read once, at start
     applicationTitle();
+    if (start().answerOnly) return;   // no window: no bus, icon or colours
+    followAccessibilityBusAddress();  // before anything asks for the bridge
+    installAccessibility();
+    icon_ = iconFromResources();
+    installEventFilter(new IconFromFirstShow(this));
     colours_ = std::make_unique<DesktopColours>();
 }
 
