@@ -86,22 +86,23 @@ def inside(rect, area, tolerance=0):
 
 class VirtualDisplay(Service):
     """A virtual X server on a free display, with a window manager (openbox)
-    unless window_manager is False, a screen of size (width, height) pixels,
-    the resolution dpi, if given, set as desktops set it (Xft.dpi, through
-    xrdb), and a private runtime folder. env is the
-    environment for programs on it: DISPLAY, XDG_RUNTIME_DIR, no
-    WAYLAND_DISPLAY. On leaving, the window manager and the server are
-    stopped by their process ids and the runtime folder is removed.
+    unless window_manager is False, a screen of size (width, height) pixels
+    at a depth of depth bits (8: PseudoColor visuals first), the resolution
+    dpi, if given, set as desktops set it (Xft.dpi, through xrdb), and a
+    private runtime folder. env is the environment for programs on it:
+    DISPLAY, XDG_RUNTIME_DIR, no WAYLAND_DISPLAY. On leaving, the window
+    manager and the server are stopped by their process ids and the runtime
+    folder is removed.
 
     Raises RuntimeError with the server's own message when it does not start.
     """
 
-    def __init__(self, window_manager=True, size=(1024, 768), dpi=None):
+    def __init__(self, window_manager=True, size=(1024, 768), dpi=None, depth=24):
         if dpi and not window_manager:
             # With no client left (xrdb ends at once), the X server resets,
             # and the resolution with it.
             raise ValueError("a VirtualDisplay with a dpi needs its window manager")
-        self.window_manager, self.size, self.dpi = window_manager, size, dpi
+        self.window_manager, self.size, self.dpi, self.depth = window_manager, size, dpi, depth
         self.xvfb = self.wm = None
         self.runtime_dir = None
         self.display = self.env = None
@@ -112,8 +113,8 @@ class VirtualDisplay(Service):
             # do so between a first short client (xprop asking for the window
             # manager) and the window manager's own connection, which then
             # fails; on a busy machine that happens.
-            lambda fd: ["Xvfb", "-displayfd", str(fd), "-screen", "0", "%dx%dx24" % self.size, "-nolisten", "tcp",
-                        "-noreset"],
+            lambda fd: ["Xvfb", "-displayfd", str(fd), "-screen", "0", "%dx%dx%d" % (*self.size, self.depth),
+                        "-nolisten", "tcp", "-noreset"],
             "Xvfb")
         self.display = ":" + number
         self.runtime_dir = tempfile.mkdtemp(prefix="veltrano-display-")

@@ -7,14 +7,18 @@
 #include <QResource>
 #include <QStringList>
 #include <QWidget>
+#include <QWindow>
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "platform/qt/accessible/accessiblefactory.h"
 #include "platform/qt/bus/accessibilitygate.h"
 #include "platform/qt/desktop/desktopcolours.h"
+#include "platform/qt/desktop/windowvisual.h"
+#include "platform/qt/desktop/xconnection.h"
 #include "platform/qt/start/commandline.h"
 #include "platform/qt/start/regional.h"
 #include "platform/qt/start/startenvironment.h"
@@ -64,6 +68,38 @@ class IconFromFirstShow : public QObject {
     }
 };
 
+void say(const QString& line) { std::fputs((line + u'\n').toLocal8Bit().constData(), stderr); }
+
+// On an X server, when the first window is shown (made, not yet mapped, so
+// nothing is drawn yet): if the toolkit cannot draw on the visual it made the
+// window with, the program says so in one line and ends with status 1, as when
+// it cannot open the display, instead of crashing as the window paints.
+class RefuseUndrawableVisual : public QObject {
+  public:
+    explicit RefuseUndrawableVisual(QObject* parent) : QObject(parent) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Show || !watched->isWidgetType() ||
+            !static_cast<QWidget*>(watched)->isWindow())
+            return false;
+        QCoreApplication::instance()->removeEventFilter(this);
+        deleteLater();
+        const QWindow* window = static_cast<QWidget*>(watched)->windowHandle();
+        xcb_connection_t* connection = xConnection();
+        if (!connection || !window) return false;
+        const std::optional<XVisual> visual =
+            windowVisual(connection, static_cast<xcb_window_t>(window->winId()));
+        if (!visual) return false;
+        if (const std::optional<QString> line =
+                visualProblem(QCoreApplication::applicationName(), *visual)) {
+            say(*line);
+            std::_Exit(1);
+        }
+        return false;
+    }
+};
+
 // What the toolkit says while it starts is held back: when it cannot start
 // (no display, or one that cannot be opened) it ends with a fatal message and
 // an abort, after a few lines of its own; the program says instead in one
@@ -88,8 +124,6 @@ Start& start() {
     static Start s;
     return s;
 }
-
-void say(const QString& line) { std::fputs((line + u'\n').toLocal8Bit().constData(), stderr); }
 
 void holdStartMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (type == QtFatalMsg) {
@@ -193,6 +227,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, startArgum
     installAccessibility();
     icon_ = iconFromResources();
     installEventFilter(new IconFromFirstShow(this));
+    installEventFilter(new RefuseUndrawableVisual(this));
     colours_ = std::make_unique<DesktopColours>();
 }
 
