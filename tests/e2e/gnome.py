@@ -23,7 +23,7 @@ import subprocess
 import time
 
 from desktops import PrivateFolders, desktop_env, gdbus, key_codes, png_pixels, x_screenshot
-from processes import Service, run, start_server, stop, wait_for
+from processes import Service, run, spawn, start_server, stop, wait_for
 from xdisplay import VirtualDisplay
 
 GNOME_PIECES = {"gnome-shell": ("GNOME Shell", "gnome-shell"),
@@ -110,8 +110,8 @@ class GnomeSession(Service):
         shell_env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)
         shell_env.pop("WAYLAND_DISPLAY", None)
         with open(self.log_path, "w") as log:
-            self.shell = subprocess.Popen(["gnome-shell", *arguments, "--sm-disable"], env=shell_env, stdout=log,
-                                          stderr=subprocess.STDOUT)
+            self.shell = spawn(["gnome-shell", *arguments, "--sm-disable"], env=shell_env, stdout=log,
+                               stderr=subprocess.STDOUT)
 
         def ready():
             if self.shell.poll() is not None:

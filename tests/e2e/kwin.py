@@ -24,7 +24,7 @@ import time
 import xml.etree.ElementTree as ElementTree
 
 from desktops import PrivateFolders, desktop_env, gdbus, key_codes, x_screenshot
-from processes import Service, run, stop, wait_for
+from processes import Service, run, spawn, stop, wait_for
 from xdisplay import VirtualDisplay
 
 FAKE_INPUT_XML = "/usr/share/plasma-wayland-protocols/fake-input.xml"
@@ -219,8 +219,8 @@ class KWinWayland(KWinSession):
             for sock in self.x_sockets:
                 command += ["--xwayland-fd", str(sock.fileno())]
         with open(self.log_path, "w") as log:
-            self.proc = subprocess.Popen(command, env=kwin_env, stdout=log, stderr=subprocess.STDOUT,
-                                         pass_fds=[sock.fileno() for sock in self.x_sockets])
+            self.proc = spawn(command, env=kwin_env, stdout=log, stderr=subprocess.STDOUT,
+                              pass_fds=[sock.fileno() for sock in self.x_sockets])
         socket_path = os.path.join(self.folders.runtime, "wayland-veltrano")
         if not wait_for(lambda: os.path.exists(socket_path) or self.proc.poll() is not None, 60) \
                 or self.proc.poll() is not None or not self.wait_for_bus_name("org.kde.KWin"):
@@ -304,7 +304,7 @@ class KWinX11(KWinSession):
         kwin_env = dict(self.env, KWIN_COMPOSE="N")
         kwin_env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)
         with open(self.log_path, "w") as log:
-            self.proc = subprocess.Popen(["kwin_x11", "--replace"], env=kwin_env, stdout=log, stderr=subprocess.STDOUT)
+            self.proc = spawn(["kwin_x11", "--replace"], env=kwin_env, stdout=log, stderr=subprocess.STDOUT)
         if not wait_for(lambda: "window id" in run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", env=self.env), 60) \
                 or not self.wait_for_bus_name("org.kde.KWin"):
             raise RuntimeError("kwin_x11 did not start: " + self.log()[-2000:])

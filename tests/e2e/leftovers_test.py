@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Nothing that a test starts outlives it. A child test process starts what
 the e2e tests start (Xvfb with openbox and the program on it, a D-Bus session
-with the accessibility bus, weston with Xwayland and openbox); once all of
-it runs, the child is killed with SIGKILL, as ctest kills a test at its
-timeout, and a second later none of its descendants may still run.
+with the accessibility bus, weston with Xwayland and openbox, and the
+desktops' compositors: GNOME Shell on Wayland, KWin on Wayland and on X);
+once all of it runs, the child is killed with SIGKILL, as ctest kills a test
+at its timeout, and a second later none of its descendants may still run.
 
 Usage: leftovers_test.py VELTRANO
 """
@@ -16,18 +17,23 @@ import time
 
 from accessibility_bus import BUS_PIECES, AccessibilityBus
 from desktops import WAYLAND_PIECES, Weston, XwaylandDisplay
+from gnome import GNOME_PIECES, GnomeWayland
 from harness import run_test
+from kwin import KWIN_WAYLAND_PIECES, KWIN_X11_PIECES, KWinWayland, KWinX11
 from processes import spawn
 from program import Program
 from xdisplay import X_PIECES, VirtualDisplay
 
 # What the child must have running before it is killed.
-EXPECTED = ("Xvfb", "openbox", "Veltrano", "dbus-daemon", "at-spi-bus-laun", "weston", "Xwayland")
+EXPECTED = ("Xvfb", "openbox", "Veltrano", "dbus-daemon", "at-spi-bus-laun", "weston", "Xwayland", "gnome-shell",
+            "kwin_wayland", "kwin_x11")
 
 
 def child(binary):
+    # Each KWin on a session bus of its own: both would own org.kde.KWin.
     with AccessibilityBus() as bus, VirtualDisplay() as display, Weston() as compositor, \
-            XwaylandDisplay(compositor), Program(display, binary, bus=bus):
+            XwaylandDisplay(compositor), Program(display, binary, bus=bus), GnomeWayland(bus.env), \
+            KWinWayland(bus.env), AccessibilityBus() as other_bus, KWinX11(other_bus.env):
         print("running", flush=True)
         time.sleep(600)
 
@@ -92,4 +98,5 @@ if __name__ == "__main__":
     if len(sys.argv) != 2:
         print(__doc__.strip(), file=sys.stderr)
         sys.exit(2)
-    sys.exit(run_test(main, X_PIECES, BUS_PIECES, WAYLAND_PIECES))
+    sys.exit(run_test(main, X_PIECES, BUS_PIECES, WAYLAND_PIECES, GNOME_PIECES, KWIN_WAYLAND_PIECES,
+                      KWIN_X11_PIECES))
