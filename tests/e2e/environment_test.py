@@ -150,11 +150,13 @@ def run_row(check, display, binary, what, env, before, after, line, status, fold
     shot = None
     with check.case(what) as case, tempfile.TemporaryFile() as log, \
             started(display, binary, env, before, after, log) as program:
+        said = outcome(case, program, status)
         if program.window is not None and (shoot or compare):
+            # After the copy: the pay field has the keyboard and its text
+            # selected, as the window stays.
             shot = window_shot(program, folder)
             if compare:
                 drawn_alike(case, shot, reference)
-        said = outcome(case, program, status)
         if line is None:
             descriptors(case, program, after)
         stop(program.proc)
