@@ -70,7 +70,7 @@ ROWS += [
 ]
 # (depth of the X server, outcome), nothing else wrong; a window that works
 # is drawn as at 24 bits, each colour within TOLERANCE (Xvfb's picture at 15
-# and 16 bits is at most 19 off).
+# and 16 bits is at most 11 off).
 DEPTHS = [(8, (NO_DRAWING, 1)), (15, ("", None)), (16, ("", None))]
 TOLERANCE = 32
 
@@ -152,8 +152,7 @@ def run_row(check, display, binary, what, env, before, after, line, status, fold
             started(display, binary, env, before, after, log) as program:
         said = outcome(case, program, status)
         if program.window is not None and (shoot or compare):
-            # After the copy: the pay field has the keyboard and its text
-            # selected, as the window stays.
+            program.key("Tab", "Tab")  # to the button: no caret blinks in the shot
             shot = window_shot(program, folder)
             if compare:
                 drawn_alike(case, shot, reference)
