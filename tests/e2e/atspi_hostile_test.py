@@ -9,7 +9,9 @@ indices; non-BMP text), then sent each argument-taking method as a malformed
 message without its arguments, in the start state, after one press of the
 button, in the empty state and with both fields as long as they take; then a
 few thousand seeded random calls, editing included. Each call must be answered within CALL_SECONDS (an error
-reply is an answer). Afterwards the program must run, answer, and its
+reply is an answer); where the answer is determined it must be the exact one (an interface the name field
+does not offer: UnknownInterface; a method an offered interface lacks: UnknownMethod; the pay field's
+Value.SetCurrentValue: a reply). Afterwards the program must run, answer, and its
 standard error be free of sanitizer reports (under the asan preset the same
 test runs against the sanitized build). Offsets must count characters: a
 field holding "a🙂b" has three.
@@ -230,6 +232,17 @@ def caller(pid, only):
         elif kind == "random":
             random_calls(command["seed"], command["count"])
             say(done=command["count"])
+        elif kind == "determined":
+            # Calls whose answer is determined: an interface the name field
+            # does not offer (it holds no number, so no Value), a method that
+            # an interface it offers lacks, and the pay's value set (the pay
+            # field holds a number).
+            def answer(field, interface, method, signature, args):
+                ok, value = raw(name, find("text", field), interface, method, signature, args)
+                return "reply" if ok else value
+            say(done={"interface": answer("Name", "org.a11y.atspi.Value", "SetCurrentValue", "d", (1.0,)),
+                      "method": answer("Name", "org.a11y.atspi.Text", "GetNothing", "i", (0,)),
+                      "value": answer("Gehalt", "org.a11y.atspi.Value", "SetCurrentValue", "d", (1.0,))})
         elif kind == "press":
             button = find("push button", "Löschen")
             say(done=call(name, button, "org.a11y.atspi.Action", "DoAction", "i", (0,)) if button else None)
@@ -328,7 +341,8 @@ def main(check, argv):
 
 def calls(check, program, caller_, seed, only):
     """The sweeps in each state, the random calls and the last answers."""
-    steps = [("start", {"do": "sweep"}), ("press", {"do": "press"}), ("after one press", {"do": "sweep"})]
+    steps = [("determined answers", {"do": "determined"}), ("start", {"do": "sweep"}), ("press", {"do": "press"}),
+             ("after one press", {"do": "sweep"})]
     steps += [("press", {"do": "press"})] * 8
     steps += [("empty", {"do": "sweep"}), ("long texts", {"do": "long", "length": 40000}),
               ("with long texts", {"do": "sweep"})]
@@ -344,6 +358,11 @@ def calls(check, program, caller_, seed, only):
             break
         if command["do"] in ("sweep", "long"):
             print(f"{what}: {result}", flush=True)
+        if command["do"] == "determined":
+            check(result == {"interface": "org.freedesktop.DBus.Error.UnknownInterface",
+                             "method": "org.freedesktop.DBus.Error.UnknownMethod", "value": "reply"},
+                  "the name field refuses Value.SetCurrentValue as an unknown interface and Text.GetNothing as "
+                  f"an unknown method, the pay field sets its value: {result}")
     else:
         texts = caller_.run(check, {"do": "texts"})
         check(texts is not None and set(texts) == {"Name", "Gehalt"}, f"both fields answer: {texts}")

@@ -87,6 +87,7 @@ class AccessibilityTest : public QObject {
     void pressActionShowsNextWorker();
     void pressAnnouncesTheShownWorker_data();
     void pressAnnouncesTheShownWorker();
+    void aNoticeHoldsItsTextWhenItShows();
     void arrivalTellsFocusThenSelection_data();
     void arrivalTellsFocusThenSelection();
     void aTextSetAfterTypingIsToldOnce_data();
@@ -237,6 +238,32 @@ void AccessibilityTest::pressAnnouncesTheShownWorker() {
     QCOMPARE(notice->text(QAccessible::Name), QString());
     QCOMPARE(notice->text(QAccessible::Description), QString());
     QCOMPARE(QApplication::focusWidget(), form->Button1());
+}
+
+// A reader reads the notice as the notification shows: the label's new text
+// is told before the notification or the label is shown, not after.
+void AccessibilityTest::aNoticeHoldsItsTextWhenItShows() {
+    QWidget* announcement = form->findChild<QWidget*>("Announcement");
+    QVERIFY(announcement);
+    const QObject* label = announcement->findChild<QLabel*>();
+    QVERIFY(label);
+    form->Button1()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form->Button1(), Qt::Key_Space);
+    forgetEvents();
+    QTest::keyClick(form->Button1(), Qt::Key_Space);  // a notice other than the first
+    QStringList told;  // the label's new text and each showing, in order
+    for (const QAccessibleEvent* e : QTestAccessibility::events()) {
+        const QString who = e->object() == label          ? QStringLiteral("label")
+                            : e->object() == announcement ? QStringLiteral("notification")
+                                                          : QString();
+        if (who.isEmpty()) continue;
+        if (e->type() == QAccessible::NameChanged) told << who + QStringLiteral(" named");
+        if (e->type() == QAccessible::ObjectShow) told << who + QStringLiteral(" shown");
+    }
+    QCOMPARE(told.value(0), QStringLiteral("label named"));
+    QStringList shown = told.mid(1);
+    shown.sort();  // in either order
+    QCOMPARE(shown, QStringList({"label shown", "notification shown"}));
 }
 
 void AccessibilityTest::arrivalTellsFocusThenSelection_data() {

@@ -344,6 +344,16 @@ Answer editableText(const Call& call) {
     return call.reply({text->text(0, text->characterCount()) != before});
 }
 
+// Value.SetCurrentValue: the value set. The bridge reads it from the third
+// argument, where Properties.Set carries it; the method has one argument,
+// and the bridge reads past it (the program crashes).
+Answer value(const Call& call) {
+    QAccessibleValueInterface* value = call.iface->valueInterface();
+    if (call.message.member() != QLatin1String("SetCurrentValue") || !value) return std::nullopt;
+    value->setCurrentValue(call.argument(0).toDouble());
+    return call.reply({});
+}
+
 // The D-Bus signature of the call's arguments: the message's own when it came
 // over a bus, else made from the arguments' types.
 QString signatureOf(const QDBusMessage& message) {
@@ -403,6 +413,7 @@ Answer answerFor(const QDBusMessage& message, const QString& service) {
     if (interface == QLatin1String("org.a11y.atspi.Text")) return text(call);
     if (interface == QLatin1String("org.a11y.atspi.Image")) return image(call);
     if (interface == QLatin1String("org.a11y.atspi.EditableText")) return editableText(call);
+    if (interface == QLatin1String("org.a11y.atspi.Value")) return value(call);
     return std::nullopt;
 }
 

@@ -27,7 +27,11 @@
 //   - Text.GetBoundedRanges answers no ranges, which is what the bridge
 //     means to answer;
 //   - Text.GetCharacterAtOffset answers the character (its code point), or
-//     0 outside the text.
+//     0 outside the text;
+//   - Value.SetCurrentValue sets the value, which the bridge reads from a
+//     third argument that the method does not have;
+//   - a call of an interface the object does not offer (Text, EditableText,
+//     Value, Image) is refused with org.freedesktop.DBus.Error.UnknownInterface.
 // The gate runs in the main thread, where the bridge answers its calls, so
 // that it sees the objects as the bridge does. (A libdbus message filter
 // cannot do this: the toolkit's D-Bus module adds its own filter when it

@@ -319,6 +319,49 @@ class AccessibilityGateTest : public QObject {
                  QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"));
     }
 
+    // A call of an interface the object does not offer is refused by the gate
+    // as UnknownInterface, where the bridge would not look; a method that an
+    // offered interface lacks goes on to the bridge (which answers
+    // UnknownMethod). A field offers Value only while it holds a number; the
+    // gate sets the value itself (the bridge reads past the call's one
+    // argument).
+    void interfacesTheObjectDoesNotOffer_data() {
+        QTest::addColumn<QString>("object");  // "number": the field holding one
+        QTest::addColumn<QString>("answer");  // an error's name, "reply" or "bridge"
+        QTest::addColumn<QString>("call");    // interface.method
+        QTest::addColumn<QVariantList>("arguments");
+        const QString unknown = QStringLiteral("org.freedesktop.DBus.Error.UnknownInterface");
+        const QString reply = QStringLiteral("reply"), bridge = QStringLiteral("bridge");
+        QTest::newRow("value_of_a_name")
+            << "field" << unknown << "Value.SetCurrentValue" << QVariantList{1.0};
+        QTest::newRow("value_of_a_number")
+            << "number" << reply << "Value.SetCurrentValue" << QVariantList{1.0};
+        QTest::newRow("text_of_the_button")
+            << "button" << unknown << "Text.GetText" << QVariantList{0, -1};
+        QTest::newRow("editable_text_of_the_button")
+            << "button" << unknown << "EditableText.DeleteText" << QVariantList{0, 1};
+        QTest::newRow("image_of_a_field")
+            << "field" << unknown << "Image.GetImageExtents" << QVariantList{kScreen};
+        QTest::newRow("a_method_text_lacks")
+            << "field" << bridge << "Text.GetNothing" << QVariantList{0};
+    }
+    void interfacesTheObjectDoesNotOffer() {
+        QFETCH(QString, object);
+        QFETCH(QString, answer);
+        QFETCH(QString, call);
+        QFETCH(QVariantList, arguments);
+        if (object == "number") form->field->setText(QStringLiteral("660.625"));
+        QObject* o = object == "button" ? static_cast<QObject*>(form->button) : form->field;
+        const QStringList named = call.split(u'.');
+        const std::optional<QDBusMessage> got =
+            answerTo(accessible(o), qPrintable(named[0]), qPrintable(named[1]), arguments);
+        const QString error = got ? errorOf(*got) : QString();
+        QCOMPARE(!got              ? QStringLiteral("bridge")
+                 : error.isEmpty() ? QStringLiteral("reply")
+                                   : error,
+                 answer);
+    }
+
   private:
     std::unique_ptr<Form> form;
 };
