@@ -71,8 +71,8 @@ class Command:
     orca_state.lastInputEvent), and it takes key events as they come
     (EventManager._processKeyboardEvent) but text events from a queue that
     it works through when idle (EventManager._dequeue): Ctrl's release,
-    30 ms after Z's, may be taken before the insertion or after it. Both
-    are accepted; nothing else is."""
+    60 ms after Z's press, may be taken before the insertion or after it.
+    Both are accepted; nothing else is."""
 
     def __init__(self, said, told, inserted=None):
         self.told = told
