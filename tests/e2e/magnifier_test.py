@@ -17,8 +17,9 @@ the title bar Qt draws, plus the control's place in the client area. Checked:
   - with focus tracking alone, after each Tab (name field, button, back to
     the pay field): the view is centred on the focused control (within 2
     pixels);
-  - with caret tracking as well, typing "7", then "8" into the pay field:
-    the view follows the caret, to
+  - with caret tracking as well (once the shell has asked the registry for
+    the caret's moves, and the program has heard of it), typing "7", then
+    "8" into the pay field: the view follows the caret, to
     the caret's place after each character (where GTK 3 puts it too: a box
     of no width at the caret at the end of the text).
 
@@ -28,7 +29,7 @@ import os
 import re
 import sys
 
-from accessibility_bus import BUS_PIECES, PYATSPI, AccessibilityBus
+from accessibility_bus import BUS_PIECES, GIO, PYATSPI, AccessibilityBus
 from desktops import gdbus, outline
 from gnome import GNOME_PIECES, GnomeWayland, GnomeX11
 from harness import run_test
@@ -115,6 +116,26 @@ def settled_centre(desktop, wanted):
     return seen[0]
 
 
+def registered_events():
+    """The AT-SPI events that listeners have asked the registry for, on the
+    accessibility bus of this process's session."""
+    import gi
+    gi.require_version("Gio", "2.0")
+    from gi.repository import Gio
+    session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    address = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None, None, 0,
+                                5000, None).unpack()[0]
+    bus = Gio.DBusConnection.new_for_address_sync(
+        address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION,
+        None, None)
+    try:
+        reply = bus.call_sync("org.a11y.atspi.Registry", "/org/a11y/atspi/registry", "org.a11y.atspi.Registry",
+                              "GetRegisteredEvents", None, None, 0, 5000, None)
+        return [event for _, event in reply.unpack()[0]]
+    finally:
+        bus.close_sync(None)
+
+
 def on_screen(box, corner):
     """A box in window coordinates (x, y, width, height) on the screen."""
     return (corner[0] + box[0], corner[1] + box[1], box[2], box[3])
@@ -167,6 +188,17 @@ def follows(check, desktop, bus, binary):
         # Typing: the view follows the caret (the top of the caret's box).
         desktop.set_settings(magnifier(on=True, caret=True))
         pay = program.control("text", "Gehalt").queryText()
+        # The shell takes the setting, then asks the registry for the caret's
+        # moves; the program's bridge sends an event only once the registry
+        # has told it of a listener (it learns of each one from the
+        # registry's signal): a key typed before then moves a caret that no
+        # one is told of. The registry lists the listener; a call answered by
+        # the program after that signal means the program has taken it.
+        listened = wait_for(lambda: any(e.startswith("Object:TextCaretMoved") for e in registered_events()),
+                            seconds=20, step=0.05)
+        if not check(listened, f"the magnifier asks for the caret's moves: it asks for {registered_events()}"):
+            return
+        pay.caretOffset  # answered once the program has taken the registry's signal
         for key in ("7", "8"):
             desktop.key(key)
             wait_for(lambda: pay.caretOffset == pay.characterCount, seconds=5)
@@ -191,4 +223,4 @@ def main(check, argv):
 
 
 if __name__ == "__main__":
-    sys.exit(run_test(main, X_PIECES, BUS_PIECES, GNOME_PIECES, PYATSPI))
+    sys.exit(run_test(main, X_PIECES, BUS_PIECES, GNOME_PIECES, PYATSPI, GIO))

@@ -15,6 +15,8 @@ gives it, the line its braille display shows then (the last it wrote: a
 notice stays on the display for Orca's flash time). Key echo ("tab ",
 "space ") is left out. Every utterance counts: a field read twice, a
 "Text unselected." too many or a press that says nothing fails its step.
+An undo or redo (Command) also pins the text changes that the program tells
+for it, as Orca takes them in.
 
 Usage: orca_test.py PATH_TO_VELTRANO PATH_TO_FAULTY_WINDOW
 
@@ -57,6 +59,25 @@ def notice(name, pay):
 
 EMPTY = ("Kein weiterer Eintrag", "0 DM")
 
+
+class Command:
+    """An undo or redo: what Orca says after it, and the text changes the
+    program tells for it, in order, as Orca logs them (told). Where the
+    command inserts text that Orca may read out (inserted), Orca says the
+    text after its message or not, by the machine's timing: Orca 43 speaks an
+    insertion only while the last key event it has taken carries Ctrl
+    (default.Script.onTextInserted, "Insertion is believed to be due to
+    command": script_utilities.lastInputEventWasCommand, the modifiers of
+    orca_state.lastInputEvent), and it takes key events as they come
+    (EventManager._processKeyboardEvent) but text events from a queue that
+    it works through when idle (EventManager._dequeue): Ctrl's release,
+    60 ms after Z's press, may be taken before the insertion or after it.
+    Both are accepted; nothing else is."""
+
+    def __init__(self, said, told, inserted=None):
+        self.told = told
+        self.heard = [said + [inserted], said] if inserted else [said]
+
 # (scenario, program, locale, [(keys, what Orca says[, a line its braille
 # display shows])]); "start" is what Orca says as the program starts. Program "faulty at-start" / "faulty
 # on-press" is the window whose pay overflows there.
@@ -82,9 +103,12 @@ SCENARIOS = [
         ("7", ["Selection deleted."]),
         ("8", []),
         ("BackSpace", ["8"]),
-        ("ctrl+z", ["undo"]),
-        ("ctrl+z", ["undo", "Selection restored."]),
-        ("ctrl+shift+z", ["redo"]),
+        # The undo brings back the "8", inserted after the "7".
+        ("ctrl+z", Command(["undo"], ["text-changed:insert (1, 1, 8)"], inserted="8")),
+        ("ctrl+z", Command(["undo", "Selection restored."],
+                           ["text-changed:delete (0, 2, 78)", "text-changed:insert (0, 7, 660.625)"])),
+        ("ctrl+shift+z", Command(["redo"], ["text-changed:delete (0, 7, 660.625)", "text-changed:insert (0, 2, 78)"],
+                                 inserted="78")),
         ("Tab", name("Pelvo")),  # leaving the field says nothing of it
         ("shift+Tab", pay("78")),
     ]),
@@ -126,7 +150,8 @@ SCENARIOS = [
         ("shift+Tab", name("Tivok", "ausgewählt")),
         ("shift+Tab", pay("659,950000000186", "ausgewählt")),
         ("7", ["Auswahl gelöscht."]),
-        ("ctrl+z", ["rückgängig", "Auswahl wiederhergestellt."]),
+        ("ctrl+z", Command(["rückgängig", "Auswahl wiederhergestellt."],
+                           ["text-changed:delete (0, 1, 7)", "text-changed:insert (0, 16, 659,950000000186)"])),
     ]),
     ("German: the error box on a press", "faulty on-press", "de_DE.UTF-8", [
         ("start", [FRAME, DESCRIPTION, *pay("1553", "ausgewählt")]),
@@ -142,8 +167,12 @@ def play(check, binary, steps, display, speech, folder, locale, extra_env):
     with Session(binary, display, speech, folder, locale, extra_env) as s:
         for keys, expected, *braille in steps:
             since = s.begin if keys == "start" else s.press(*keys.split())
-            said = s.heard(since, len(expected))
-            check(said == expected, f"{keys}: Orca says {expected}, heard {said}")
+            heard = expected.heard if isinstance(expected, Command) else [expected]
+            said = s.heard(since, min(map(len, heard)))
+            check(said in heard, f"{keys}: Orca says {' or '.join(map(str, heard))}, heard {said}")
+            if isinstance(expected, Command):
+                told = s.orca.text_changes(since)
+                check(told == expected.told, f"{keys}: the program tells {expected.told}, told {told}")
             if braille:
                 # A notice stays on the display for Orca's flash time, then the
                 # focused control's line returns: the line must have been shown.

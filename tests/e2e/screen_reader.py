@@ -29,6 +29,9 @@ ORCA_WAIT_SECONDS = 240
 # Focus and flat-review speech, and Say All's text.
 SPEECH = re.compile(r"SPEECH OUTPUT: '(.*?)'\s*(?:\{|\[\{|voice=|$)|SAY ALL: \[[^]]*\] '(.*?)' \(")
 BRAILLE = re.compile(r"BRAILLE LINE:\s+'(.*)'$")
+# A change of a text as Orca takes it in: the event, then its offset, length
+# and text.
+TEXT_CHANGED = re.compile(r"EVENT MANAGER: object:(text-changed:\w+) for .* in \[application \| [^]]*\] \((.*)\)$")
 # How long Orca must stay quiet before a step's speech counts as complete,
 # and how long a step may take at most.
 QUIET_SECONDS = 1.5
@@ -181,6 +184,11 @@ class Orca(Service):
         """The lines written to the braille display from mark `since` on."""
         return [m.group(1) for m in map(BRAILLE.search, self._logged(since)) if m]
 
+    def text_changes(self, since=0):
+        """The text changes Orca was told of from mark `since` on, in order,
+        as it logs them: "text-changed:insert (1, 1, 8)"."""
+        return [f"{m.group(1)} ({m.group(2)})" for m in map(TEXT_CHANGED.search, self._logged(since)) if m]
+
     def wait_to_say(self, wanted, since, seconds=15):
         """The first utterance from mark `since` on for which wanted(text)
         holds, or None."""
@@ -217,9 +225,19 @@ class Session(Service):
         return code
 
     def press(self, *keys):
-        """Sends the keys; returns the mark of what Orca says after them."""
+        """Sends the keys, one after the other, each as a user presses it:
+        "ctrl+z" is Ctrl down, Z down, Z up, Ctrl up (xdotool's key lets go
+        of Ctrl first, and Orca takes a Z released without Ctrl as no undo);
+        returns the mark of what Orca says after them."""
         since = self.orca.mark()
-        run("xdotool", "key", "--clearmodifiers", "--delay", "60", *keys, env=self.program.env)
+        actions = []
+        for key in keys:
+            chord = key.split("+")
+            for down in chord:
+                actions += ["keydown", down, "sleep", "0.03"]
+            for up in reversed(chord):
+                actions += ["keyup", up, "sleep", "0.03"]
+        run("xdotool", *actions, env=self.program.env)
         return since
 
     def says(self, text, since, seconds=15):
@@ -245,8 +263,9 @@ class Session(Service):
 def heard_utterances(spoken):
     """The utterances without Orca's key echo (which it speaks with a
     trailing space), and with a repeated "undo"/"redo" said once: Orca says
-    its command message for each text event of one undo until the key is
-    released, so how often depends on timing alone."""
+    its command message for the first text event of an undo, and again for
+    one it takes after a key's release (which clears its note that it said
+    it), so how often depends on timing alone."""
     heard = []
     for text in spoken:
         if text.endswith(" ") or text in ("num lock on", "num lock off"):

@@ -94,6 +94,8 @@ class AccessibilityTest : public QObject {
     void aTextSetAfterTypingIsToldOnce();
     void textChangesAreToldOnce_data();
     void textChangesAreToldOnce();
+    void undoAndRedoTellWhatTheyChange_data();
+    void undoAndRedoTellWhatTheyChange();
     void windowIsDescribedOnTheFirstVisit();
     void startShowsNothingThatVanishes();
     void aChangeAfterASetTextIsToldOnce_data();
@@ -310,13 +312,9 @@ void AccessibilityTest::textChangesAreToldOnce_data() {
         << QKeySequence(Qt::Key_9) << "789" << int(QAccessible::TextInserted);
     QTest::newRow("backspace_told_by_the_toolkit")
         << QKeySequence(Qt::Key_Backspace) << "7" << int(QAccessible::TextRemoved);
-    QTest::newRow("undo_told_as_an_update")
-        << QKeySequence(QKeySequence::Undo) << "660.625" << int(QAccessible::TextUpdated);
 }
 
-// Every change of a field's text is told once: typing as the toolkit tells
-// it, undo and redo (which the toolkit leaves untold) as an update of the
-// whole text.
+// Typing and BackSpace are told once, as the toolkit tells them.
 void AccessibilityTest::textChangesAreToldOnce() {
     QFETCH(QKeySequence, keys);
     QFETCH(QString, text);
@@ -329,8 +327,7 @@ void AccessibilityTest::textChangesAreToldOnce() {
     forgetEvents();
 
     QTest::keySequence(pay, keys);
-    const QString shown = QString(text).replace(u'.', separator());
-    QCOMPARE(pay->text(), shown);
+    QCOMPARE(pay->text(), text);
     const QList<QAccessible::Event> told = eventsOf(pay);
     const auto textEvents = std::count_if(told.begin(), told.end(), [](QAccessible::Event e) {
         return e == QAccessible::TextInserted || e == QAccessible::TextRemoved ||
@@ -338,21 +335,91 @@ void AccessibilityTest::textChangesAreToldOnce() {
     });
     QCOMPARE(textEvents, 1);
     QVERIFY(told.contains(QAccessible::Event(event)));
-    if (event == QAccessible::TextUpdated) {
-        QAccessibleTextUpdateEvent update(pay, 0, QStringLiteral("78"), shown);
-        QVERIFY(QTestAccessibility::containsEvent(&update));
-        QCOMPARE(told.first(), QAccessible::TextUpdated);  // the text first
-        // Redo brings the typing back, told the same way.
-        forgetEvents();
-        QTest::keySequence(pay, QKeySequence::Redo);
-        QCOMPARE(pay->text(), QStringLiteral("78"));
-        QAccessibleTextUpdateEvent redo(pay, 0, shown, QStringLiteral("78"));
-        QVERIFY(QTestAccessibility::containsEvent(&redo));
-        // The selection the redo drops follows the text.
-        QCOMPARE(eventsOf(pay), (QList<QAccessible::Event>{QAccessible::TextUpdated,
-                                                           QAccessible::TextSelectionChanged,
-                                                           QAccessible::TextCaretMoved}));
+}
+
+// Undo and redo, which the toolkit leaves untold, are told once each, as the
+// text they take away and bring back where the change is (in characters),
+// the text before the selection and the caret they leave (if the toolkit
+// tells those at all). In the name field:
+// the start text set, the units [from, to) replaced by the typed text (none
+// typed: BackSpace at `from`), then `undos` undos before the keys.
+void AccessibilityTest::undoAndRedoTellWhatTheyChange_data() {
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("undos");
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<int>("at");
+    QTest::addColumn<QString>("removed");
+    QTest::addColumn<QString>("inserted");
+    const QKeySequence undo(QKeySequence::Undo);
+    const QKeySequence redo(QKeySequence::Redo);
+    QTest::newRow("undo_of_typing_over_all")
+        << "660.625" << 0 << 7 << "78" << 0 << undo << 0 << "78"
+        << "660.625";
+    QTest::newRow("redo_of_typing_over_all")
+        << "660.625" << 0 << 7 << "78" << 1 << redo << 0 << "660.625"
+        << "78";
+    QTest::newRow("undo_of_backspace") << "78" << 2 << 2 << "" << 0 << undo << 1 << ""
+                                       << "8";
+    QTest::newRow("redo_of_backspace") << "78" << 2 << 2 << "" << 1 << redo << 1 << "8"
+                                       << "";
+    QTest::newRow("undo_within_the_text") << "660.625" << 3 << 3 << "9" << 0 << undo << 3 << "9"
+                                          << "";
+    // An emoji replaced by one that shares its first unit, or its last: the
+    // change takes the whole character.
+    const QString emoji = QStringLiteral("\U0001F642");
+    QTest::newRow("emoji_sharing_the_first_unit")
+        << "a" + emoji + "b" << 1 << 3 << QStringLiteral("\U0001F643") << 0 << undo << 1
+        << QStringLiteral("\U0001F643") << emoji;
+    QTest::newRow("emoji_sharing_the_last_unit")
+        << "a" + emoji + "b" << 1 << 3 << QStringLiteral("\U00010642") << 0 << undo << 1
+        << QStringLiteral("\U00010642") << emoji;
+}
+void AccessibilityTest::undoAndRedoTellWhatTheyChange() {
+    QFETCH(QString, start);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, typed);
+    QFETCH(int, undos);
+    QFETCH(QKeySequence, keys);
+    QFETCH(int, at);
+    QFETCH(QString, removed);
+    QFETCH(QString, inserted);
+    platform::Edit* name = form->Edit2();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    name->setFocus(Qt::TabFocusReason);
+    name->setText(start);
+    name->setSelection(from, to - from);
+    if (typed.isEmpty())
+        QTest::keyClick(name, Qt::Key_Backspace);
+    else
+        QTest::sendKeyEvent(QTest::Click, name, Qt::Key_unknown, typed, Qt::NoModifier);
+    for (int i = 0; i < undos; ++i) QTest::keySequence(name, QKeySequence::Undo);
+    const QString before = name->text();
+    forgetEvents();
+
+    QTest::keySequence(name, keys);
+    QVERIFY(name->text() != before);
+    std::unique_ptr<QAccessibleTextCursorEvent> expected;
+    QAccessible::Event type = QAccessible::TextUpdated;
+    if (removed.isEmpty()) {
+        expected = std::make_unique<QAccessibleTextInsertEvent>(name, at, inserted);
+        type = QAccessible::TextInserted;
+    } else if (inserted.isEmpty()) {
+        expected = std::make_unique<QAccessibleTextRemoveEvent>(name, at, removed);
+        type = QAccessible::TextRemoved;
+    } else {
+        expected = std::make_unique<QAccessibleTextUpdateEvent>(name, at, removed, inserted);
     }
+    expected->setCursorPosition(at + int(inserted.toUcs4().size()));
+    QVERIFY(QTestAccessibility::containsEvent(expected.get()));
+    const QList<QAccessible::Event> told = eventsOf(name);
+    QCOMPARE(told.first(), type);  // before any selection or caret
+    QCOMPARE(told.count(QAccessible::TextInserted) + told.count(QAccessible::TextRemoved) +
+                 told.count(QAccessible::TextUpdated),
+             1);
 }
 
 // A text the program sets is told once, as the toolkit tells it, also in a

@@ -14,8 +14,9 @@
 // reads the field once, with its selection, and takes that selection as
 // known); a field without the focus tells no selection or caret (the reader
 // follows the focus: what it hears of a field is told when the focus comes);
-// a text change that the toolkit leaves untold is told as an update of the
-// whole text; and the selection an undo or redo changes follows that update.
+// a text change that the toolkit leaves untold is told (by the field) as
+// the text it removes and inserts; and the selection an undo or redo changes
+// follows that change.
 // The positions a field's events carry are told in characters (code points),
 // as a screen reader counts them, not in the toolkit's UTF-16 units. Every
 // other event passes as it comes.
