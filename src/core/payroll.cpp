@@ -1,6 +1,6 @@
 #include "core/payroll.h"
 
-#include "platform/decimal.h"
+#include "core/decimal.h"
 #include "platform/exceptions.h"
 
 using platform::ExtendedBits;

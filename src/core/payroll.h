@@ -31,7 +31,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/decimal.h"
+#include "core/decimal.h"
 #include "platform/extended.h"
 
 using platform::Extended;

@@ -1,6 +1,6 @@
 // Veltrano: the program body.
 #include "U_io.h"
-#include "platform/qt/start/application.h"
+#include "platform/qt/app/application.h"
 #include "platform/qt/start/commandline.h"
 
 #include <optional>

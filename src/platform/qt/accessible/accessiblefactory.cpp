@@ -10,9 +10,9 @@
 
 #include "platform/qt/accessible/accessibleedit.h"
 #include "platform/qt/accessible/announcement.h"
-#include "platform/qt/accessible/edit.h"
 #include "platform/qt/accessible/screenaccessible.h"
 #include "platform/qt/bus/accessibilitygate.h"
+#include "platform/qt/widgets/edit.h"
 
 namespace platform {
 

@@ -22,7 +22,7 @@
 #include <QWidget>
 
 #include "platform/qt/accessible/accessibleedit.h"
-#include "platform/qt/accessible/screenpixels.h"
+#include "platform/qt/base/screenpixels.h"
 
 namespace platform {
 

@@ -3,12 +3,12 @@
 #include <QIcon>
 #include <QWidget>
 
+#include "platform/qt/app/application.h"
 #include "platform/qt/desktop/closekey.h"
 #include "platform/qt/desktop/icontext.h"
 #include "platform/qt/desktop/scrollinview.h"
 #include "platform/qt/desktop/windowactivation.h"
 #include "platform/qt/desktop/windowplacement.h"
-#include "platform/qt/start/application.h"
 
 namespace platform {
 

@@ -3,7 +3,7 @@
 // and the rest lower-cased, at most 63 characters.
 #include <QtTest>
 
-#include "platform/qt/start/application.h"
+#include "platform/qt/app/application.h"
 
 class ApplicationTest : public QObject {
     Q_OBJECT

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "platform/qt/start/heldkeys.h"
+#include "platform/qt/bus/heldkeys.h"
 
 namespace platform {
 

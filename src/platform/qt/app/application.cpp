@@ -1,4 +1,4 @@
-#include "platform/qt/start/application.h"
+#include "platform/qt/app/application.h"
 
 #include <QFileInfo>
 #include <QIcon>
@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "platform/qt/accessible/accessiblefactory.h"
+#include "platform/qt/base/regional.h"
 #include "platform/qt/bus/accessibilitygate.h"
 #include "platform/qt/desktop/desktopcolours.h"
 #include "platform/qt/start/commandline.h"
-#include "platform/qt/start/regional.h"
 #include "platform/qt/start/startenvironment.h"
 
 namespace platform {
