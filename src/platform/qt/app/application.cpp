@@ -18,6 +18,7 @@
 #include "platform/qt/desktop/desktopcolours.h"
 #include "platform/qt/start/commandline.h"
 #include "platform/qt/start/startenvironment.h"
+#include "platform/qt/start/terminaltext.h"
 
 namespace platform {
 

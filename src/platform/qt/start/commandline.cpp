@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/qt/start/startenvironment.h"
+#include "platform/qt/start/terminaltext.h"
 
 namespace platform {
 
@@ -124,29 +125,6 @@ std::optional<int> answerCommandLine() {
     if (!answer->error.isEmpty())
         std::fputs((answer->error + u'\n').toLocal8Bit().constData(), stderr);
     return answer->status;
-}
-
-QString shownOnTerminal(const QString& text) {
-    QString shown;
-    qsizetype count = 0;
-    for (const char32_t c : QStringView(text).toUcs4()) {
-        if (count++ == kShownLength) {
-            shown += QStringLiteral("...");
-            break;
-        }
-        const QChar::Category category = QChar::category(c);
-        if (c == u'\n') {
-            shown += QStringLiteral("\\n");
-        } else if (c == u'\t') {
-            shown += QStringLiteral("\\t");
-        } else if (category == QChar::Other_Control || category == QChar::Other_Format) {
-            shown += c < 0x100 ? QStringLiteral("\\x%1").arg(uint(c), 2, 16, QLatin1Char('0'))
-                               : QStringLiteral("\\u%1").arg(uint(c), 4, 16, QLatin1Char('0'));
-        } else {
-            shown += QString::fromUcs4(&c, 1);
-        }
-    }
-    return shown;
 }
 
 QString platformAskedFor(const QStringList& arguments, const QByteArray& environmentPlatform) {

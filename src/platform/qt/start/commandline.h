@@ -40,13 +40,6 @@ std::optional<CommandLineAnswer> answerFor(const QStringList& arguments);
 // The help with the toolkit's options ends the program here, with status 0.
 std::optional<int> answerCommandLine();
 
-// Text from the command line or the environment as a one-line message shows
-// it: control and format characters (a newline, an escape sequence, a
-// right-to-left override) written as \n, \t or \xhh, \uhhhh, and cut after
-// kShownLength characters with "...".
-constexpr qsizetype kShownLength = 64;
-QString shownOnTerminal(const QString& text);
-
 // The platform the toolkit is asked to start on: the last -platform
 // (or --platform) argument, else QT_QPA_PLATFORM's value; empty when neither
 // asks, and the toolkit chooses.

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 
 #include "platform/qt/start/commandline.h"
+#include "platform/qt/start/terminaltext.h"
 
 namespace {
 
