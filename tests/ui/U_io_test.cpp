@@ -17,7 +17,7 @@
 #include <memory>
 
 #include "U_io.h"
-#include "platform/qt/app/application.h"
+#include "platform/qt/base/title.h"
 #include "platform/qt/desktop/colourscheme.h"
 #include "platform/qt/widgets/edit.h"
 #include "support/sample_states.h"

@@ -1,6 +1,5 @@
 #include "platform/qt/app/application.h"
 
-#include <QFileInfo>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
@@ -13,7 +12,9 @@
 #include <vector>
 
 #include "platform/qt/accessible/accessiblefactory.h"
+#include "platform/qt/base/programicon.h"
 #include "platform/qt/base/regional.h"
+#include "platform/qt/base/title.h"
 #include "platform/qt/bus/accessibilitygate.h"
 #include "platform/qt/desktop/desktopcolours.h"
 #include "platform/qt/start/commandline.h"
@@ -23,8 +24,6 @@
 namespace platform {
 
 namespace {
-
-constexpr qsizetype kMaxTitleLength = 63;
 
 // The window icon: renderings of data/veltrano.svg as raw RGBA pixels, so that
 // no image reader or format plugin is loaded at start. The pixmaps keep the
@@ -168,22 +167,6 @@ void started() {
 
 }  // namespace
 
-QString applicationTitleOf(const QString& executablePath) {
-    QString name = QFileInfo(executablePath).fileName();
-    name.truncate(name.indexOf(u'.') < 0 ? name.size() : name.indexOf(u'.'));
-    if (name.isEmpty()) return name;
-    return (name.first(1) + name.sliced(1).toLower()).left(kMaxTitleLength);
-}
-
-QString applicationTitle() {
-    static const QString title = [] {
-        const QString path =
-            QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString();
-        return applicationTitleOf(path);
-    }();
-    return title;
-}
-
 Application::Application(int& argc, char** argv) : QApplication(argc, startArguments(argc, argv)) {
     started();
     setDesktopFileName(QStringLiteral("veltrano"));
@@ -192,17 +175,12 @@ Application::Application(int& argc, char** argv) : QApplication(argc, startArgum
     if (start().answerOnly) return;   // no window: no bus, icon or colours
     followAccessibilityBusAddress();  // before anything asks for the bridge
     installAccessibility();
-    icon_ = iconFromResources();
+    setProgramIcon(iconFromResources());
     installEventFilter(new IconFromFirstShow(this));
     colours_ = std::make_unique<DesktopColours>();
 }
 
-Application::~Application() = default;
-
-QIcon programIcon() {
-    const auto* application = dynamic_cast<const Application*>(QCoreApplication::instance());
-    return application ? application->icon_ : QIcon();
-}
+Application::~Application() { setProgramIcon(QIcon()); }
 
 int Application::exec() {
     const int code = QApplication::exec();

@@ -1,10 +1,9 @@
-// The application object: the toolkit's application, the program's title and
-// icon, the regional settings read at start, and the start itself.
+// The application object: the toolkit's application, which sets every room
+// of the glue up (the regional settings and the title read at start, the
+// accessible side, the gate, the icon and the colours), and the start itself.
 #pragma once
 
 #include <QApplication>
-#include <QIcon>
-#include <QString>
 
 #include <memory>
 
@@ -13,20 +12,6 @@
 namespace platform {
 
 class DesktopColours;
-
-// The title rule: the file name without its directory, cut at its first dot,
-// first character unchanged and the rest lower-cased ("/opt/VELTRANO.bin" ->
-// "Veltrano"), at most 63 characters (it captions error boxes).
-QString applicationTitleOf(const QString& executablePath);
-
-// The running program's title.
-QString applicationTitle();
-
-// The program's icon (renderings of data/veltrano.svg), null unless the
-// application is the program's own. A main window takes it as its own before
-// it is made (desktopwindow.h); the application has it from the first window
-// shown on, for every window made after.
-QIcon programIcon();
 
 // Starts the toolkit on the display. When none can be opened, says so in one
 // line (see startProblem) and ends the program with status 1. When the
@@ -45,8 +30,6 @@ class Application : public QApplication {
     bool notify(QObject* receiver, QEvent* event) override;
 
   private:
-    friend QIcon programIcon();
-    QIcon icon_;
     HeldKeys heldKeys_;
     std::unique_ptr<DesktopColours> colours_;
 };

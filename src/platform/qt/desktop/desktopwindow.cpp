@@ -3,7 +3,8 @@
 #include <QIcon>
 #include <QWidget>
 
-#include "platform/qt/app/application.h"
+#include "platform/qt/base/programicon.h"
+#include "platform/qt/base/title.h"
 #include "platform/qt/desktop/closekey.h"
 #include "platform/qt/desktop/icontext.h"
 #include "platform/qt/desktop/scrollinview.h"

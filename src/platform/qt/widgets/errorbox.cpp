@@ -2,7 +2,7 @@
 
 #include <QMessageBox>
 
-#include "platform/qt/app/application.h"
+#include "platform/qt/base/title.h"
 
 namespace platform {
 
