@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "platform/qt/accessible/accessiblefactory.h"
+#include "platform/qt/app/accessibilitybus.h"
 #include "platform/qt/base/programicon.h"
 #include "platform/qt/base/regional.h"
 #include "platform/qt/base/title.h"
-#include "platform/qt/bus/accessibilitygate.h"
 #include "platform/qt/desktop/desktopcolours.h"
 #include "platform/qt/start/commandline.h"
 #include "platform/qt/start/startenvironment.h"

@@ -21,8 +21,8 @@
 #include <QRect>
 #include <QWidget>
 
-#include "platform/qt/accessible/accessibleedit.h"
 #include "platform/qt/base/screenpixels.h"
+#include "platform/qt/bus/rangerect.h"
 
 namespace platform {
 
@@ -31,7 +31,7 @@ namespace {
 // Where the bridge is: its connection's name and the path under which it
 // answers for every accessible object (qtbase's dbusconnection.cpp and
 // atspiadaptor.cpp).
-const QString kBus = QStringLiteral("a11y");
+const QString kBus = QLatin1String(kBridgeConnection);
 const QString kObjects = QStringLiteral("/org/a11y/atspi/accessible");
 const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString kInvalidArgs = QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs");
@@ -306,7 +306,7 @@ Answer text(const Call& call) {
     // An edit field finds the whole range in one layout; elsewhere the range
     // must lie in the text.
     QRect box;
-    if (auto* edit = dynamic_cast<AccessibleEdit*>(call.iface)) {
+    if (const auto* edit = dynamic_cast<const RangeRect*>(call.iface)) {
         box = edit->rangeRect(start, end);
     } else if (start < end && (start < 0 || end > text->characterCount())) {
         return call.refuse(
@@ -570,15 +570,6 @@ void guardAccessibilityBus() {
 std::optional<QDBusMessage> gateAnswer(const QDBusMessage& call, const QString& service) {
     registerTypes();
     return answerFor(call, service);
-}
-
-void followAccessibilityBusAddress() {
-    const QString address = qEnvironmentVariable("AT_SPI_BUS_ADDRESS");
-    if (address.isEmpty()) return;
-    qunsetenv("AT_SPI_BUS_ADDRESS");
-    // The bridge's connectToBus with this name is handed this connection.
-    if (!QDBusConnection::connectToBus(address, kBus).isConnected())
-        QDBusConnection::disconnectFromBus(kBus);  // the name free for the usual way
 }
 
 }  // namespace platform
