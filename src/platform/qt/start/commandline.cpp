@@ -90,7 +90,7 @@ bool asksForAnswer(const QStringList& arguments) {
     return false;
 }
 
-std::optional<CommandLineAnswer> answerFor(const QStringList& arguments) {
+std::optional<CommandLineAnswer> commandLineAnswer(const QStringList& arguments) {
     QCommandLineParser parser;
     const Options options = describeOptions(parser);
     if (!parser.parse(arguments)) return CommandLineAnswer{1, {}, errorLine(unknownOption(parser))};
@@ -112,7 +112,7 @@ std::optional<int> answerCommandLine() {
     // An answer on standard output is checked as the program ends, also the
     // help that the parser prints as it ends the program.
     if (asksForAnswer(arguments.mid(1))) std::atexit(checkOutputWritten);
-    const std::optional<CommandLineAnswer> answer = answerFor(arguments);
+    const std::optional<CommandLineAnswer> answer = commandLineAnswer(arguments);
     if (!answer) return std::nullopt;
     if (answer->toolkitHelp) {
         outputAnswered = true;

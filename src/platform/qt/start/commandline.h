@@ -31,7 +31,7 @@ struct CommandLineAnswer {
 // What the command line asks, read from `arguments` (QCoreApplication's,
 // after the toolkit took its own options): nothing, for the window, or an
 // answer and the exit status.
-std::optional<CommandLineAnswer> answerFor(const QStringList& arguments);
+std::optional<CommandLineAnswer> commandLineAnswer(const QStringList& arguments);
 
 // Answers the running program's command line on the terminal: the exit
 // status when it is answered (the program then ends), nothing when the window
