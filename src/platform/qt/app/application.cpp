@@ -76,6 +76,7 @@ struct HeldMessage {
 };
 
 struct Start {
+    bool checked = false;     // checkStart has run
     QString platform;         // the platform asked for, if any
     bool answerOnly = false;  // help or the version, offscreen
     QByteArray shownName;     // the program's name as the help shows it
@@ -108,42 +109,54 @@ void dropAnswerMessage(QtMsgType type, const QMessageLogContext& context, const 
     if (type == QtFatalMsg) start().passOn(type, context, text);
 }
 
-// The arguments the toolkit starts with: the program's, and "-platform
-// offscreen" after them (the last -platform counts) when they ask only for an
-// answer on the terminal, which then needs no display; the program's name is
-// then given as the help shows it (escaped and cut, see shownOnTerminal).
-// Before that, closed standard descriptors are opened on /dev/null, and
-// scaling variables that no window can be shown at are dropped, each with
-// one line unless the program only answers; without the room to open the
-// window, the program says so and ends with status 1. Holds back the start's
-// messages from here on.
-char** startArguments(int& argc, char** argv) {
-    if (!openClosedStandardDescriptors()) std::_Exit(1);  // nowhere to say why
+// The checks before the toolkit starts (Application::refusal). Closed
+// standard descriptors are opened on /dev/null, and scaling variables that no
+// window can be shown at are dropped, each with one line unless the program
+// only answers; without the room to open the window, the program says so.
+// The status to end with when it cannot go on.
+std::optional<int> checkStart(int argc, char** argv) {
+    Start& s = start();
+    s.checked = true;
+    if (!openClosedStandardDescriptors()) return 1;  // nowhere to say why
     // Named before the toolkit starts: its messages and the answers carry them.
     QCoreApplication::setApplicationName(QStringLiteral("Veltrano"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VELTRANO_VERSION));
     QStringList arguments;
     for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
-    Start& s = start();
     s.platform = platformAskedFor(arguments, qgetenv("QT_QPA_PLATFORM"));
     s.answerOnly = asksForAnswer(arguments.mid(1));
-    s.arguments.assign(argv, argv + argc);
     const QStringList dropped = dropUnusableScaling(QCoreApplication::applicationName());
+    if (s.answerOnly) {
+        // The program's name as the help shows it (escaped and cut, see
+        // shownOnTerminal).
+        if (!arguments.isEmpty()) s.shownName = shownOnTerminal(arguments.first()).toLocal8Bit();
+        return std::nullopt;
+    }
+    for (const QString& line : dropped) say(line);
+    if (const std::optional<QString> line = resourceProblem(QCoreApplication::applicationName())) {
+        say(*line);
+        return 1;  // as when the toolkit cannot start
+    }
+    return std::nullopt;
+}
+
+// The arguments the toolkit starts with: the program's, and "-platform
+// offscreen" after them (the last -platform counts) when they ask only for an
+// answer on the terminal, which then needs no display; the program's name is
+// then given as the help shows it. Checks the start first unless main did
+// (ending the program as it would have). Holds back the start's messages from
+// here on.
+char** startArguments(int& argc, char** argv) {
+    Start& s = start();
+    if (!s.checked) {
+        if (const std::optional<int> status = checkStart(argc, argv)) std::_Exit(*status);
+    }
+    s.arguments.assign(argv, argv + argc);
     if (s.answerOnly) {
         static char platformOption[] = "-platform", offscreen[] = "offscreen";
         s.arguments.insert(s.arguments.end(), {platformOption, offscreen});
         argc += 2;
-        if (!arguments.isEmpty()) {
-            s.shownName = shownOnTerminal(arguments.first()).toLocal8Bit();
-            s.arguments[0] = s.shownName.data();
-        }
-    } else {
-        for (const QString& line : dropped) say(line);
-        if (const std::optional<QString> line =
-                resourceProblem(QCoreApplication::applicationName())) {
-            say(*line);
-            std::_Exit(1);  // as when the toolkit cannot start
-        }
+        if (!s.shownName.isEmpty()) s.arguments[0] = s.shownName.data();
     }
     s.arguments.push_back(nullptr);
     s.passOn = qInstallMessageHandler(holdStartMessage);
@@ -166,6 +179,8 @@ void started() {
 }
 
 }  // namespace
+
+std::optional<int> Application::refusal(int argc, char** argv) { return checkStart(argc, argv); }
 
 Application::Application(int& argc, char** argv) : QApplication(argc, startArguments(argc, argv)) {
     started();
