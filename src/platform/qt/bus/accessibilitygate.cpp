@@ -236,10 +236,12 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, ObjectReference& 
 
 namespace {
 
-// Component: every position in the coordinates asked for. The bridge
-// (AtSpiAdaptor's translateRectToWindowCoordinates, atspiadaptor.cpp) turns
-// window coordinates into wrong sizes (it subtracts the window's corner from
-// the size as well) and treats parent coordinates as the screen's.
+// Component: every position in the coordinates asked for. The bridge answers
+// window and parent coordinates alike through getRelativeRect
+// (atspiadaptor.cpp), which moves the box's corner with QRect::setX and setY:
+// they keep the right and bottom edges, so the box grows by the window's
+// corner, and the top is computed from the box's x. GetAccessibleAtPoint
+// reads every point as the screen's.
 Answer component(const Call& call) {
     const QString& member = call.message.member();
     const bool extents = member == QLatin1String("GetExtents");
@@ -266,9 +268,10 @@ Answer component(const Call& call) {
         {QVariant::fromValue(ObjectReference{call.service, QDBusObjectPath(pathOf(found))})});
 }
 
-// The union of the boxes of the characters from start to end, one at a
-// time, as AtSpiAdaptor::getRangeExtents (atspiadaptor.cpp) finds it; the
-// range held to the text.
+// The union of the boxes of the characters from start to end (end excluded,
+// as AT-SPI counts a range and as the edit field's rangeRect finds it), one
+// at a time; the range held to the text. The bridge's getRangeExtents
+// (atspiadaptor.cpp) takes the end offset's character as well.
 QRect characterBoxes(QAccessibleTextInterface* text, int start, int end) {
     QRect box;
     for (int at = std::max(start, 0); at < std::min(end, text->characterCount()); ++at)
