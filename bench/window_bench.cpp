@@ -18,8 +18,8 @@
 #include "core/staff.h"
 #include "platform/checkedcast.h"
 #include "platform/floattext.h"
-#include "platform/qt/accessible/edit.h"
-#include "platform/qt/start/regional.h"
+#include "platform/qt/base/regional.h"
+#include "platform/qt/widgets/edit.h"
 #include "support/sample_state_table.h"
 
 namespace {

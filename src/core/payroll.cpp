@@ -1,6 +1,6 @@
 #include "core/payroll.h"
 
-#include "platform/decimal.h"
+#include "core/decimal.h"
 #include "platform/exceptions.h"
 
 using platform::ExtendedBits;
@@ -13,7 +13,7 @@ constexpr int kExponentOffset = ExtendedBits::kBias - Real48::kBias;
 // extended significand.
 constexpr int kDroppedBits = 64 - (Real48::kFractionBits + 1);
 constexpr std::uint64_t kFractionMask = (1ULL << Real48::kFractionBits) - 1;
-constexpr int kMaxExponent = platform::SixByteFields::kMaxExponent;  // 255
+constexpr int kMaxExponent = SixByteFields::kMaxExponent;  // 255
 
 Real48 pack(bool negative, int e, std::uint64_t fraction) {
     return Real48::fromFields({negative, e, fraction});

@@ -31,7 +31,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/decimal.h"
+#include "core/decimal.h"
 #include "platform/extended.h"
 
 using platform::Extended;
@@ -41,8 +41,8 @@ class Real48 {
     using Bytes = std::array<std::uint8_t, 6>;
 
     // The fields' constants, shared with the decimal conversion.
-    static constexpr int kBias = platform::SixByteFields::kBias;                  // 129
-    static constexpr int kFractionBits = platform::SixByteFields::kFractionBits;  // 39
+    static constexpr int kBias = SixByteFields::kBias;                  // 129
+    static constexpr int kFractionBits = SixByteFields::kFractionBits;  // 39
 
     constexpr Real48() = default;  // zero
 
@@ -52,14 +52,14 @@ class Real48 {
     // The Real48 nearest to the exact decimal value of text (ties to even),
     // e.g. "56.43", "-1e-3", "1553". Throws std::invalid_argument for text that
     // is not a decimal number and EOverflow above the range; below 2^-128 the
-    // result is zero. The conversion is platform::sixByteFromDecimal, a
+    // result is zero. The conversion is sixByteFromDecimal, a
     // constant expression for constant text.
     static constexpr Real48 fromDecimal(std::string_view text) {
-        return fromFields(platform::sixByteFromDecimal(text));
+        return fromFields(sixByteFromDecimal(text));
     }
 
     // The bytes of the fields (the exponent biased, the fraction's 39 bits).
-    static constexpr Real48 fromFields(const platform::SixByteFields& f) {
+    static constexpr Real48 fromFields(const SixByteFields& f) {
         Bytes b{};
         b[0] = static_cast<std::uint8_t>(f.exponent);
         std::uint64_t fraction = f.fraction;

@@ -12,10 +12,10 @@
 #include "platform/qt/accessible/accessiblefactory.h"
 #include "platform/qt/accessible/announcement.h"
 #include "platform/qt/accessible/screenaccessible.h"
+#include "platform/qt/base/regional.h"
 #include "platform/qt/desktop/desktopwindow.h"
 #include "platform/qt/desktop/formscaling.h"
-#include "platform/qt/start/eventguard.h"
-#include "platform/qt/start/regional.h"
+#include "platform/qt/widgets/errorbox.h"
 #include "ui_U_io.h"
 
 TForm1* Form1 = nullptr;

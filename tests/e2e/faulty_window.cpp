@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "U_io.h"
-#include "platform/qt/start/application.h"
+#include "platform/qt/app/application.h"
 #include "support/fault_scenarios.h"
 
 int main(int argc, char* argv[]) {

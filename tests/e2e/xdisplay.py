@@ -9,7 +9,7 @@ removed.
 This is the one place that starts a virtual display: the e2e tests, the
 start-up benchmark (bench/startup.py), the package's test
 (debian/tests/window-check) and the scripts (through with_display.py and
-window_shot.py) use it. The program on it is program.Program."""
+script/lib/window_shot.py) use it. The program on it is program.Program."""
 import os
 import shutil
 import signal

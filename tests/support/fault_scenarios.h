@@ -15,7 +15,7 @@
 #include <utility>
 
 #include "U_io.h"
-#include "platform/qt/accessible/edit.h"
+#include "platform/qt/widgets/edit.h"
 #include "support/box_closer.h"
 
 // What one event leaves: the error box it raised and the two texts.

@@ -9,7 +9,7 @@
 #include <QString>
 #include <QTest>
 
-#include "platform/qt/start/regional.h"
+#include "platform/qt/base/regional.h"
 
 // The separator of the run: "." unless VELTRANO_TEST_SEPARATOR names another.
 inline QString separator() {

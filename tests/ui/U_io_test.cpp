@@ -17,9 +17,9 @@
 #include <memory>
 
 #include "U_io.h"
-#include "platform/qt/accessible/edit.h"
+#include "platform/qt/base/title.h"
 #include "platform/qt/desktop/colourscheme.h"
-#include "platform/qt/start/application.h"
+#include "platform/qt/widgets/edit.h"
 #include "support/sample_states.h"
 #include "support/separator_and_accessible.h"
 #include "support/window_return.h"

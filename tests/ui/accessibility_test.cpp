@@ -22,7 +22,7 @@
 #include <memory>
 
 #include "U_io.h"
-#include "platform/qt/accessible/edit.h"
+#include "platform/qt/widgets/edit.h"
 #include "support/sample_states.h"
 #include "support/separator_and_accessible.h"
 #include "support/window_return.h"

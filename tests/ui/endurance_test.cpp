@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "U_io.h"
-#include "platform/qt/accessible/edit.h"
+#include "platform/qt/widgets/edit.h"
 
 namespace {
 

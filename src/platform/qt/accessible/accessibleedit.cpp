@@ -10,8 +10,8 @@
 #include <QTextLayout>
 #include <QValidator>
 
-#include "platform/qt/accessible/screenpixels.h"
-#include "platform/qt/start/regional.h"
+#include "platform/qt/base/regional.h"
+#include "platform/qt/base/screenpixels.h"
 
 namespace platform {
 

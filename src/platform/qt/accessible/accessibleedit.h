@@ -41,6 +41,7 @@
 #include <memory>
 
 #include "platform/qt/accessible/screenaccessible.h"
+#include "platform/qt/bus/rangerect.h"
 
 class QLineEdit;
 
@@ -89,7 +90,8 @@ class TextOffsets {
 class AccessibleEdit : public ScreenAccessible,
                        public QAccessibleTextInterface,
                        public QAccessibleEditableTextInterface,
-                       public QAccessibleValueInterface {
+                       public QAccessibleValueInterface,
+                       public RangeRect {
   public:
     explicit AccessibleEdit(QLineEdit* edit);
 
@@ -137,10 +139,8 @@ class AccessibleEdit : public ScreenAccessible,
     QVariant minimumValue() const override;
     QVariant minimumStepSize() const override;
 
-    // The union of the boxes of the characters from start to end (end
-    // excluded), in screen pixels; empty for an empty range or one outside
-    // the text. One layout for the whole range.
-    QRect rangeRect(int startOffset, int endOffset) const;
+    // RangeRect, for the gate: one layout for the whole range.
+    QRect rangeRect(int startOffset, int endOffset) const override;
 
     struct Shown;  // the shown text's offsets and its laid-out line, kept between calls
 

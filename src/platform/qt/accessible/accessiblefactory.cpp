@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
@@ -10,7 +11,6 @@
 
 #include "platform/qt/accessible/accessibleedit.h"
 #include "platform/qt/accessible/announcement.h"
-#include "platform/qt/accessible/edit.h"
 #include "platform/qt/accessible/screenaccessible.h"
 #include "platform/qt/bus/accessibilitygate.h"
 
@@ -29,12 +29,15 @@ bool inProgramWindow(const QWidget* widget) {
            window->metaObject() == &QMessageBox::staticMetaObject;
 }
 
+// The program's edit field (widgets/edit.h), known by its class name as
+// qtbase's widget factory knows the widgets it answers for: the widget is
+// made above the accessible side and tells it its events.
+constexpr char kEditClass[] = "platform::Edit";
+
 // The factory itself.
 QAccessibleInterface* accessibleFor(const QString& className, QObject* object) {
-    if (auto* edit = qobject_cast<Edit*>(object))
-        return className == QLatin1String(Edit::staticMetaObject.className())
-                   ? new AccessibleEdit(edit)
-                   : nullptr;
+    if (className == QLatin1String(kEditClass))
+        return new AccessibleEdit(static_cast<QLineEdit*>(object));
     auto* widget = qobject_cast<QWidget*>(object);
     if (!widget || !inProgramWindow(widget)) return nullptr;
     if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isWindow())

@@ -9,7 +9,7 @@
 #include <QScrollBar>
 #include <QTextDocument>
 
-#include "platform/qt/accessible/screenpixels.h"
+#include "platform/qt/base/screenpixels.h"
 
 namespace platform {
 

@@ -21,8 +21,8 @@
 #include <QRect>
 #include <QWidget>
 
-#include "platform/qt/accessible/accessibleedit.h"
-#include "platform/qt/accessible/screenpixels.h"
+#include "platform/qt/base/screenpixels.h"
+#include "platform/qt/bus/rangerect.h"
 
 namespace platform {
 
@@ -31,7 +31,7 @@ namespace {
 // Where the bridge is: its connection's name and the path under which it
 // answers for every accessible object (qtbase's dbusconnection.cpp and
 // atspiadaptor.cpp).
-const QString kBus = QStringLiteral("a11y");
+const QString kBus = QLatin1String(kBridgeConnection);
 const QString kObjects = QStringLiteral("/org/a11y/atspi/accessible");
 const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString kInvalidArgs = QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs");
@@ -236,10 +236,12 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, ObjectReference& 
 
 namespace {
 
-// Component: every position in the coordinates asked for. The bridge
-// (AtSpiAdaptor's translateRectToWindowCoordinates, atspiadaptor.cpp) turns
-// window coordinates into wrong sizes (it subtracts the window's corner from
-// the size as well) and treats parent coordinates as the screen's.
+// Component: every position in the coordinates asked for. The bridge answers
+// window and parent coordinates alike through getRelativeRect
+// (atspiadaptor.cpp), which moves the box's corner with QRect::setX and setY:
+// they keep the right and bottom edges, so the box grows by the window's
+// corner, and the top is computed from the box's x. GetAccessibleAtPoint
+// reads every point as the screen's.
 Answer component(const Call& call) {
     const QString& member = call.message.member();
     const bool extents = member == QLatin1String("GetExtents");
@@ -266,9 +268,10 @@ Answer component(const Call& call) {
         {QVariant::fromValue(ObjectReference{call.service, QDBusObjectPath(pathOf(found))})});
 }
 
-// The union of the boxes of the characters from start to end, one at a
-// time, as AtSpiAdaptor::getRangeExtents (atspiadaptor.cpp) finds it; the
-// range held to the text.
+// The union of the boxes of the characters from start to end (end excluded,
+// as AT-SPI counts a range and as the edit field's rangeRect finds it), one
+// at a time; the range held to the text. The bridge's getRangeExtents
+// (atspiadaptor.cpp) takes the end offset's character as well.
 QRect characterBoxes(QAccessibleTextInterface* text, int start, int end) {
     QRect box;
     for (int at = std::max(start, 0); at < std::min(end, text->characterCount()); ++at)
@@ -306,7 +309,7 @@ Answer text(const Call& call) {
     // An edit field finds the whole range in one layout; elsewhere the range
     // must lie in the text.
     QRect box;
-    if (auto* edit = dynamic_cast<AccessibleEdit*>(call.iface)) {
+    if (const auto* edit = dynamic_cast<const RangeRect*>(call.iface)) {
         box = edit->rangeRect(start, end);
     } else if (start < end && (start < 0 || end > text->characterCount())) {
         return call.refuse(
@@ -581,15 +584,6 @@ void guardAccessibilityBus() {
 std::optional<QDBusMessage> gateAnswer(const QDBusMessage& call, const QString& service) {
     registerTypes();
     return answerFor(call, service);
-}
-
-void followAccessibilityBusAddress() {
-    const QString address = qEnvironmentVariable("AT_SPI_BUS_ADDRESS");
-    if (address.isEmpty()) return;
-    qunsetenv("AT_SPI_BUS_ADDRESS");
-    // The bridge's connectToBus with this name is handed this connection.
-    if (!QDBusConnection::connectToBus(address, kBus).isConnected())
-        QDBusConnection::disconnectFromBus(kBus);  // the name free for the usual way
 }
 
 }  // namespace platform

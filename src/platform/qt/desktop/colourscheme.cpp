@@ -179,7 +179,8 @@ double luminanceRatio(double la, double lb) {
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-// The ring drawn around a focused control whose palette has this highlight.
+// The ring drawn around a focused control whose palette has this highlight
+// (Fusion's highlightedOutline, qfusionstyle_p_p.h).
 QColor ringFor(const QColor& highlight) {
     QColor ring = highlight.darker(125);
     if (ring.value() > 160) ring.setHsl(ring.hue(), ring.saturation(), 160);

@@ -77,9 +77,12 @@ constexpr double kFocusContrast = 3.0;
 QColor nearestLightness(const QColor& colour, bool darker,
                         const std::function<bool(const QColor&)>& enough);
 
-// What the style (Fusion) draws a focused field's and button's edge in, and
-// an unfocused one's: the highlight darkened by a quarter, its lightness at
-// most 160, and the window darkened by 40 %.
+// What Qt's Fusion style draws a focused field's and button's edge in, and
+// an unfocused one's, as QFusionStylePrivate's highlightedOutline and outline
+// (qfusionstyle_p_p.h, Qt 6.4) find them: the highlight's HSV value times 0.8
+// (darker(125)), and when that value exceeds 160 its HSL lightness set to 160
+// (darker or lighter); and the window's value times 1/1.4, about 0.714
+// (darker(140)).
 QColor focusRingOf(const QPalette& palette, QPalette::ColorGroup group);
 QColor outlineOf(const QPalette& palette, QPalette::ColorGroup group);
 

@@ -189,8 +189,8 @@ DesktopColours::DesktopColours(QObject* parent)
     : QObject(parent), toolkit_(QApplication::palette()) {
     // From any sender, checked as the signal comes (portalSettingChanged):
     // naming the portal here would make the toolkit follow its owner from the
-    // start, two more questions to the bus at every start (0.14 M
-    // instructions, bench/README.md) for a signal that seldom comes.
+    // start, two more questions to the bus at every start (bench/README.md
+    // measures them) for a signal that seldom comes.
     QDBusConnection::sessionBus().connect(QString(), kPortalPath, kPortalInterface,
                                           QStringLiteral("SettingChanged"), this,
                                           SLOT(portalSettingChanged(QDBusMessage)));

@@ -3,12 +3,13 @@
 #include <QIcon>
 #include <QWidget>
 
+#include "platform/qt/base/programicon.h"
+#include "platform/qt/base/title.h"
 #include "platform/qt/desktop/closekey.h"
 #include "platform/qt/desktop/icontext.h"
 #include "platform/qt/desktop/scrollinview.h"
 #include "platform/qt/desktop/windowactivation.h"
 #include "platform/qt/desktop/windowplacement.h"
-#include "platform/qt/start/application.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
 // A program's main window on the desktop, set up in one call so that every
 // window made of the form (the program's, and those the tests make) behaves
-// alike: with the program's icon (application.h), placed by its outer frame (windowplacement.h),
+// alike: with the program's icon (programicon.h), placed by its outer frame (windowplacement.h),
 // with no scroll bar shown and hidden as it opens (scrollinview.h), the focus taken on an X server
 // with no window manager (windowactivation.h), Alt+F4 closing it where the window manager does not
 // take the key (closekey.h), its minimised form labelled with the application title (icontext.h),

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/qt/start/startenvironment.h"
+#include "platform/qt/start/terminaltext.h"
 
 namespace platform {
 
@@ -89,7 +90,7 @@ bool asksForAnswer(const QStringList& arguments) {
     return false;
 }
 
-std::optional<CommandLineAnswer> answerFor(const QStringList& arguments) {
+std::optional<CommandLineAnswer> commandLineAnswer(const QStringList& arguments) {
     QCommandLineParser parser;
     const Options options = describeOptions(parser);
     if (!parser.parse(arguments)) return CommandLineAnswer{1, {}, errorLine(unknownOption(parser))};
@@ -111,7 +112,7 @@ std::optional<int> answerCommandLine() {
     // An answer on standard output is checked as the program ends, also the
     // help that the parser prints as it ends the program.
     if (asksForAnswer(arguments.mid(1))) std::atexit(checkOutputWritten);
-    const std::optional<CommandLineAnswer> answer = answerFor(arguments);
+    const std::optional<CommandLineAnswer> answer = commandLineAnswer(arguments);
     if (!answer) return std::nullopt;
     if (answer->toolkitHelp) {
         outputAnswered = true;
@@ -124,29 +125,6 @@ std::optional<int> answerCommandLine() {
     if (!answer->error.isEmpty())
         std::fputs((answer->error + u'\n').toLocal8Bit().constData(), stderr);
     return answer->status;
-}
-
-QString shownOnTerminal(const QString& text) {
-    QString shown;
-    qsizetype count = 0;
-    for (const char32_t c : QStringView(text).toUcs4()) {
-        if (count++ == kShownLength) {
-            shown += QStringLiteral("...");
-            break;
-        }
-        const QChar::Category category = QChar::category(c);
-        if (c == u'\n') {
-            shown += QStringLiteral("\\n");
-        } else if (c == u'\t') {
-            shown += QStringLiteral("\\t");
-        } else if (category == QChar::Other_Control || category == QChar::Other_Format) {
-            shown += c < 0x100 ? QStringLiteral("\\x%1").arg(uint(c), 2, 16, QLatin1Char('0'))
-                               : QStringLiteral("\\u%1").arg(uint(c), 4, 16, QLatin1Char('0'));
-        } else {
-            shown += QString::fromUcs4(&c, 1);
-        }
-    }
-    return shown;
 }
 
 QString platformAskedFor(const QStringList& arguments, const QByteArray& environmentPlatform) {

@@ -31,7 +31,7 @@ struct CommandLineAnswer {
 // What the command line asks, read from `arguments` (QCoreApplication's,
 // after the toolkit took its own options): nothing, for the window, or an
 // answer and the exit status.
-std::optional<CommandLineAnswer> answerFor(const QStringList& arguments);
+std::optional<CommandLineAnswer> commandLineAnswer(const QStringList& arguments);
 
 // Answers the running program's command line on the terminal: the exit
 // status when it is answered (the program then ends), nothing when the window
@@ -39,13 +39,6 @@ std::optional<CommandLineAnswer> answerFor(const QStringList& arguments);
 // standard output) is a write error: one line on standard error, status 1.
 // The help with the toolkit's options ends the program here, with status 0.
 std::optional<int> answerCommandLine();
-
-// Text from the command line or the environment as a one-line message shows
-// it: control and format characters (a newline, an escape sequence, a
-// right-to-left override) written as \n, \t or \xhh, \uhhhh, and cut after
-// kShownLength characters with "...".
-constexpr qsizetype kShownLength = 64;
-QString shownOnTerminal(const QString& text);
 
 // The platform the toolkit is asked to start on: the last -platform
 // (or --platform) argument, else QT_QPA_PLATFORM's value; empty when neither

@@ -9,7 +9,7 @@
 #include <system_error>
 #include <thread>
 
-#include "platform/qt/start/commandline.h"
+#include "platform/qt/start/terminaltext.h"
 
 namespace platform {
 

@@ -17,7 +17,7 @@
 
 #include "platform/qt/accessible/accessibleedit.h"
 #include "platform/qt/accessible/accessiblefactory.h"
-#include "platform/qt/accessible/edit.h"
+#include "platform/qt/widgets/edit.h"
 #include "support/separator_and_accessible.h"
 
 namespace {

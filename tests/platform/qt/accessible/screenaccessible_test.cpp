@@ -19,9 +19,9 @@
 #include <string>
 
 #include "platform/qt/accessible/accessiblefactory.h"
-#include "platform/qt/accessible/edit.h"
 #include "platform/qt/accessible/screenaccessible.h"
-#include "platform/qt/accessible/screenpixels.h"
+#include "platform/qt/base/screenpixels.h"
+#include "platform/qt/widgets/edit.h"
 
 namespace {
 

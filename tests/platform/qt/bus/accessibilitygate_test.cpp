@@ -18,8 +18,8 @@
 #include <memory>
 
 #include "platform/qt/accessible/accessiblefactory.h"
-#include "platform/qt/accessible/edit.h"
 #include "platform/qt/bus/accessibilitygate.h"
+#include "platform/qt/widgets/edit.h"
 
 namespace {
 

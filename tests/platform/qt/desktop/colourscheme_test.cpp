@@ -4,8 +4,13 @@
 #include <QtTest>
 
 #include <QApplication>
+#include <QImage>
+#include <QLineEdit>
 #include <QPalette>
 #include <QStyle>
+#include <QStyleFactory>
+
+#include <memory>
 
 #include "platform/qt/desktop/colourscheme.h"
 
@@ -199,6 +204,46 @@ class ColourSchemeTest : public QObject {
                  highlightChanges);
         QCOMPARE(after.color(QPalette::Disabled, R::Text),
                  before.color(QPalette::Disabled, R::Text));
+    }
+
+    // The model against Fusion itself: fields drawn by Qt's Fusion style,
+    // one focused and one not, have their bottom edge in the ring's and the
+    // edge's colours: Qt's own light highlight, whose darkened value stays at
+    // most 160, and a bright and a dark desktop's, whose value exceeds it (the
+    // lightness is then set to 160).
+    void ringAsFusionDrawsIt_data() {
+        QTest::addColumn<QColor>("highlight");
+        QTest::addColumn<QColor>("window");
+        QTest::newRow("toolkit") << QColor(48, 140, 198) << QColor(239, 239, 239);
+        QTest::newRow("bright_highlight") << QColor(120, 220, 255) << QColor(239, 239, 239);
+        QTest::newRow("dark") << QColor(42, 130, 218) << QColor(53, 53, 53);
+    }
+    void ringAsFusionDrawsIt() {
+        QFETCH(QColor, highlight);
+        QFETCH(QColor, window);
+        const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+        QVERIFY(fusion);
+        QPalette palette = fusion->standardPalette();
+        palette.setColor(QPalette::Highlight, highlight);
+        palette.setColor(QPalette::Window, window);
+        QWidget form;
+        form.setPalette(palette);
+        auto* focused = new QLineEdit(&form);
+        auto* unfocused = new QLineEdit(&form);
+        unfocused->move(0, 40);
+        for (QLineEdit* field : {focused, unfocused}) field->setStyle(fusion.get());
+        form.show();
+        form.activateWindow();
+        focused->setFocus();
+        QTRY_VERIFY(focused->hasFocus());
+        const auto bottomEdge = [](QLineEdit* field) {
+            const QImage shot = field->grab().toImage();
+            return shot.pixelColor(shot.width() / 2, shot.height() - 1);
+        };
+        const QPalette::ColorGroup group =
+            form.isActiveWindow() ? QPalette::Active : QPalette::Inactive;
+        QCOMPARE(bottomEdge(focused).name(), platform::focusRingOf(palette, group).name());
+        QCOMPARE(bottomEdge(unfocused).name(), platform::outlineOf(palette, group).name());
     }
 
     // The toolkit's light selection: the highlight darkens (the text stays

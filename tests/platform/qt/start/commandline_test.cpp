@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 
 #include "platform/qt/start/commandline.h"
+#include "platform/qt/start/terminaltext.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ class CommandLineTest : public QObject {
         QFETCH(QString, output);
         QFETCH(QString, error);
         const auto answer =
-            platform::answerFor(QStringList{QStringLiteral("Veltrano")} + split(arguments));
+            platform::commandLineAnswer(QStringList{QStringLiteral("Veltrano")} + split(arguments));
         if (status < 0) {
             QVERIFY(!answer.has_value());
             return;
@@ -106,7 +107,7 @@ class CommandLineTest : public QObject {
         QFETCH(int, status);
         QFETCH(bool, toolkitHelp);
         const auto answer =
-            platform::answerFor(QStringList{QStringLiteral("Veltrano")} + split(arguments));
+            platform::commandLineAnswer(QStringList{QStringLiteral("Veltrano")} + split(arguments));
         QVERIFY(answer.has_value());
         QCOMPARE(answer->status, status);
         QCOMPARE(answer->toolkitHelp, toolkitHelp);
@@ -149,7 +150,7 @@ class CommandLineTest : public QObject {
     void helpListsTheOptions() {
         QFETCH(QString, option);
         const auto answer =
-            platform::answerFor({QStringLiteral("Veltrano"), QStringLiteral("--help")});
+            platform::commandLineAnswer({QStringLiteral("Veltrano"), QStringLiteral("--help")});
         QVERIFY(answer.has_value());
         const QRegularExpression line(
             QStringLiteral("^ +%1 +\\S").arg(QRegularExpression::escape(option)),

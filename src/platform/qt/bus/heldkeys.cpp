@@ -1,4 +1,4 @@
-#include "platform/qt/start/heldkeys.h"
+#include "platform/qt/bus/heldkeys.h"
 
 #include <QAccessible>
 #include <QCoreApplication>

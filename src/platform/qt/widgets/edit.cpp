@@ -1,4 +1,4 @@
-#include "platform/qt/accessible/edit.h"
+#include "platform/qt/widgets/edit.h"
 
 #include <algorithm>
 

@@ -14,7 +14,7 @@
 
 #include <memory>
 
-#include "platform/qt/start/application.h"
+#include "platform/qt/app/application.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "platform/qt/start/eventguard.h"
+#include "platform/qt/widgets/errorbox.h"
 
 #include <QMessageBox>
 
-#include "platform/qt/start/application.h"
+#include "platform/qt/base/title.h"
 
 namespace platform {
 

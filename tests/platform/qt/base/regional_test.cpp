@@ -4,7 +4,7 @@
 
 #include <QLocale>
 
-#include "platform/qt/start/regional.h"
+#include "platform/qt/base/regional.h"
 
 class RegionalTest : public QObject {
     Q_OBJECT

@@ -1,4 +1,4 @@
-#include "platform/qt/accessible/screenpixels.h"
+#include "platform/qt/base/screenpixels.h"
 
 #include <algorithm>
 #include <climits>

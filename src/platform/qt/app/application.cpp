@@ -1,6 +1,5 @@
-#include "platform/qt/start/application.h"
+#include "platform/qt/app/application.h"
 
-#include <QFileInfo>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
@@ -15,19 +14,20 @@
 #include <vector>
 
 #include "platform/qt/accessible/accessiblefactory.h"
-#include "platform/qt/bus/accessibilitygate.h"
+#include "platform/qt/app/accessibilitybus.h"
+#include "platform/qt/base/programicon.h"
+#include "platform/qt/base/regional.h"
+#include "platform/qt/base/title.h"
 #include "platform/qt/desktop/desktopcolours.h"
 #include "platform/qt/desktop/windowvisual.h"
 #include "platform/qt/desktop/xconnection.h"
 #include "platform/qt/start/commandline.h"
-#include "platform/qt/start/regional.h"
 #include "platform/qt/start/startenvironment.h"
+#include "platform/qt/start/terminaltext.h"
 
 namespace platform {
 
 namespace {
-
-constexpr qsizetype kMaxTitleLength = 63;
 
 // The window icon: renderings of data/veltrano.svg as raw RGBA pixels, so that
 // no image reader or format plugin is loaded at start. The pixmaps keep the
@@ -112,6 +112,7 @@ struct HeldMessage {
 };
 
 struct Start {
+    bool checked = false;     // checkStart has run
     QString platform;         // the platform asked for, if any
     bool answerOnly = false;  // help or the version, offscreen
     QByteArray shownName;     // the program's name as the help shows it
@@ -142,42 +143,54 @@ void dropAnswerMessage(QtMsgType type, const QMessageLogContext& context, const 
     if (type == QtFatalMsg) start().passOn(type, context, text);
 }
 
-// The arguments the toolkit starts with: the program's, and "-platform
-// offscreen" after them (the last -platform counts) when they ask only for an
-// answer on the terminal, which then needs no display; the program's name is
-// then given as the help shows it (escaped and cut, see shownOnTerminal).
-// Before that, closed standard descriptors are opened on /dev/null, and
-// scaling variables that no window can be shown at are dropped, each with
-// one line unless the program only answers; without the room to open the
-// window, the program says so and ends with status 1. Holds back the start's
-// messages from here on.
-char** startArguments(int& argc, char** argv) {
-    if (!openClosedStandardDescriptors()) std::_Exit(1);  // nowhere to say why
+// The checks before the toolkit starts (Application::refusal). Closed
+// standard descriptors are opened on /dev/null, and scaling variables that no
+// window can be shown at are dropped, each with one line unless the program
+// only answers; without the room to open the window, the program says so.
+// The status to end with when it cannot go on.
+std::optional<int> checkStart(int argc, char** argv) {
+    Start& s = start();
+    s.checked = true;
+    if (!openClosedStandardDescriptors()) return 1;  // nowhere to say why
     // Named before the toolkit starts: its messages and the answers carry them.
     QCoreApplication::setApplicationName(QStringLiteral("Veltrano"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VELTRANO_VERSION));
     QStringList arguments;
     for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
-    Start& s = start();
     s.platform = platformAskedFor(arguments, qgetenv("QT_QPA_PLATFORM"));
     s.answerOnly = asksForAnswer(arguments.mid(1));
-    s.arguments.assign(argv, argv + argc);
     const QStringList dropped = dropUnusableScaling(QCoreApplication::applicationName());
+    if (s.answerOnly) {
+        // The program's name as the help shows it (escaped and cut, see
+        // shownOnTerminal).
+        if (!arguments.isEmpty()) s.shownName = shownOnTerminal(arguments.first()).toLocal8Bit();
+        return std::nullopt;
+    }
+    for (const QString& line : dropped) say(line);
+    if (const std::optional<QString> line = resourceProblem(QCoreApplication::applicationName())) {
+        say(*line);
+        return 1;  // as when the toolkit cannot start
+    }
+    return std::nullopt;
+}
+
+// The arguments the toolkit starts with: the program's, and "-platform
+// offscreen" after them (the last -platform counts) when they ask only for an
+// answer on the terminal, which then needs no display; the program's name is
+// then given as the help shows it. Checks the start first unless main did
+// (ending the program as it would have). Holds back the start's messages from
+// here on.
+char** startArguments(int& argc, char** argv) {
+    Start& s = start();
+    if (!s.checked) {
+        if (const std::optional<int> status = checkStart(argc, argv)) std::_Exit(*status);
+    }
+    s.arguments.assign(argv, argv + argc);
     if (s.answerOnly) {
         static char platformOption[] = "-platform", offscreen[] = "offscreen";
         s.arguments.insert(s.arguments.end(), {platformOption, offscreen});
         argc += 2;
-        if (!arguments.isEmpty()) {
-            s.shownName = shownOnTerminal(arguments.first()).toLocal8Bit();
-            s.arguments[0] = s.shownName.data();
-        }
-    } else {
-        for (const QString& line : dropped) say(line);
-        if (const std::optional<QString> line =
-                resourceProblem(QCoreApplication::applicationName())) {
-            say(*line);
-            std::_Exit(1);  // as when the toolkit cannot start
-        }
+        if (!s.shownName.isEmpty()) s.arguments[0] = s.shownName.data();
     }
     s.arguments.push_back(nullptr);
     s.passOn = qInstallMessageHandler(holdStartMessage);
@@ -201,21 +214,7 @@ void started() {
 
 }  // namespace
 
-QString applicationTitleOf(const QString& executablePath) {
-    QString name = QFileInfo(executablePath).fileName();
-    name.truncate(name.indexOf(u'.') < 0 ? name.size() : name.indexOf(u'.'));
-    if (name.isEmpty()) return name;
-    return (name.first(1) + name.sliced(1).toLower()).left(kMaxTitleLength);
-}
-
-QString applicationTitle() {
-    static const QString title = [] {
-        const QString path =
-            QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString();
-        return applicationTitleOf(path);
-    }();
-    return title;
-}
+std::optional<int> Application::refusal(int argc, char** argv) { return checkStart(argc, argv); }
 
 Application::Application(int& argc, char** argv) : QApplication(argc, startArguments(argc, argv)) {
     started();
@@ -225,18 +224,13 @@ Application::Application(int& argc, char** argv) : QApplication(argc, startArgum
     if (start().answerOnly) return;   // no window: no bus, icon or colours
     followAccessibilityBusAddress();  // before anything asks for the bridge
     installAccessibility();
-    icon_ = iconFromResources();
+    setProgramIcon(iconFromResources());
     installEventFilter(new IconFromFirstShow(this));
     installEventFilter(new RefuseUndrawableVisual(this));
     colours_ = std::make_unique<DesktopColours>();
 }
 
-Application::~Application() = default;
-
-QIcon programIcon() {
-    const auto* application = dynamic_cast<const Application*>(QCoreApplication::instance());
-    return application ? application->icon_ : QIcon();
-}
+Application::~Application() { setProgramIcon(QIcon()); }
 
 int Application::exec() {
     const int code = QApplication::exec();

@@ -1,4 +1,4 @@
-#include "platform/qt/start/regional.h"
+#include "platform/qt/base/regional.h"
 
 #include <QLocale>
 #include <QStringView>

@@ -10,7 +10,7 @@
 
 #include <climits>
 
-#include "platform/qt/accessible/screenpixels.h"
+#include "platform/qt/base/screenpixels.h"
 
 Q_DECLARE_METATYPE(platform::ScreenScale)
 

@@ -3,9 +3,9 @@
 // and the rest lower-cased, at most 63 characters.
 #include <QtTest>
 
-#include "platform/qt/start/application.h"
+#include "platform/qt/base/title.h"
 
-class ApplicationTest : public QObject {
+class TitleTest : public QObject {
     Q_OBJECT
   private slots:
     void titleFollowsTheFileName_data() {
@@ -37,5 +37,5 @@ class ApplicationTest : public QObject {
     }
 };
 
-QTEST_GUILESS_MAIN(ApplicationTest)
-#include "application_test.moc"
+QTEST_GUILESS_MAIN(TitleTest)
+#include "title_test.moc"

@@ -1,7 +1,7 @@
 // Decimal constants: the six-byte real nearest to the exact value of a decimal
-// number, as raw fields. Real48::fromDecimal (core/payroll.h) packs them into
-// its six bytes; the fields live here so that the run-time's conversion needs
-// nothing of the payroll model.
+// number, as raw fields. Real48::fromDecimal (payroll.h) packs them into its
+// six bytes; the conversion lives here, apart from the worker classes, as it
+// needs nothing of them.
 //
 //   Text     [+-] digits [. digits] [(e|E) [+-] digits]: at least one digit
 //            before the exponent part and one in it, nothing around.
@@ -28,8 +28,6 @@
 #include <vector>
 
 #include "platform/exceptions.h"
-
-namespace platform {
 
 // value = (-1)^negative * (1 + fraction / 2^39) * 2^(exponent - 129); an
 // exponent of 0 is zero.
@@ -177,7 +175,7 @@ constexpr SixByteFields sixByteFromDecimal(std::string_view text) {
 
     const long p = exponent10 - pointShift;
     const long magnitude10 = static_cast<long>(digits.size()) + p;  // value < 10^magnitude10
-    if (magnitude10 > 39) throw EOverflow();                        // >= 10^39
+    if (magnitude10 > 39) throw platform::EOverflow();              // >= 10^39
     if (magnitude10 < -39) return {};                               // < 10^-40
 
     BigUnsigned num;
@@ -211,9 +209,7 @@ constexpr SixByteFields sixByteFromDecimal(std::string_view text) {
         ++q;
     }
     const int e = q + F::kFractionBits + F::kBias;
-    if (e > F::kMaxExponent) throw EOverflow();
+    if (e > F::kMaxExponent) throw platform::EOverflow();
     if (e <= 0) return {};
     return {negative, e, m & ((1ULL << F::kFractionBits) - 1)};
 }
-
-}  // namespace platform
