@@ -109,6 +109,67 @@ class DesktopColoursTest : public QObject {
         QCOMPARE(QApplication::palette(), start);
     }
 
+    // The palette the program is drawn in holds every text to 4.5:1, 7:1 in
+    // high contrast, and goes no further than the nearest colour that holds:
+    // in the toolkit's palette a grey window text on white (#949494, 3.03:1)
+    // becomes #767676 (4.54:1); high contrast's selection (white on #1a5fb4,
+    // 6.3:1) darkens to 7:1.
+    void contrastTargetHeld_data() {
+        QTest::addColumn<QString>("key");  // set before the start; empty: none
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<PaletteKind>("kind");
+        QTest::addColumn<double>("target");
+        QTest::newRow("toolkit") << ""
+                                 << "" << PaletteKind::Toolkit << 4.5;
+        QTest::newRow("high_contrast") << "high-contrast"
+                                       << "true" << PaletteKind::HighContrast << 7.0;
+        QTest::newRow("inverse") << "gtk-theme"
+                                 << "HighContrastInverse" << PaletteKind::HighContrastInverse
+                                 << 7.0;
+    }
+    void contrastTargetHeld() {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(PaletteKind, kind);
+        QFETCH(double, target);
+        using R = QPalette::ColorRole;
+        QPalette grey = toolkit;
+        for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+            grey.setColor(g, R::Window, Qt::white);
+            grey.setColor(g, R::Button, Qt::white);
+            grey.setColor(g, R::WindowText, QColor(0x94, 0x94, 0x94));
+        }
+        QApplication::setPalette(grey);
+        if (key == QLatin1String("high-contrast"))
+            g_settings_set_boolean(a11y, "high-contrast", TRUE);
+        if (key == QLatin1String("gtk-theme"))
+            g_settings_set_string(interface, "gtk-theme", value.toUtf8().constData());
+        platform::DesktopColours colours;
+        QCOMPARE(colours.kind(), kind);
+        const QPalette after = QApplication::palette();
+        double least = 21;
+        for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+            for (const auto& [text, back] : {std::pair{R::WindowText, R::Window},
+                                             {R::WindowText, R::Button},
+                                             {R::Text, R::Base},
+                                             {R::ButtonText, R::Button},
+                                             {R::HighlightedText, R::Highlight}}) {
+                const double ratio =
+                    platform::contrastRatio(after.color(g, text), after.color(g, back));
+                QVERIFY2(ratio >= target, qPrintable(QStringLiteral("%1 on %2: %3:1")
+                                                         .arg(after.color(g, text).name(),
+                                                              after.color(g, back).name())
+                                                         .arg(ratio)));
+                least = std::min(least, ratio);
+            }
+        }
+        QVERIFY2(least < target + 0.25, qPrintable(QString::number(least)));
+        if (kind == PaletteKind::Toolkit) {
+            QCOMPARE(after.color(QPalette::Active, R::WindowText), QColor(0x76, 0x76, 0x76));
+            QCOMPARE(after.color(QPalette::Inactive, R::WindowText), QColor(0x76, 0x76, 0x76));
+        }
+    }
+
     // kdeglobals read at start, and followed as KDE replaces it.
     void kdeSchemeFollowed() {
         writeKde(kDarkKde);
