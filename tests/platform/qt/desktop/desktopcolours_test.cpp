@@ -30,6 +30,24 @@ const char kLightKde[] = "[General]\nColorScheme=BreezeLight\n[Colors:Window]\n"
                          "BackgroundNormal=239,240,241\nForegroundNormal=35,38,41\n";
 const char kHighContrastKde[] = "[General]\nColorScheme=BreezeHighContrast\n";
 
+// The window colour of every palette the application takes while it lives,
+// and how often the window is drawn.
+class PalettesTaken : public QObject {
+  public:
+    explicit PalettesTaken(QWidget* window) : window_(window) { qApp->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange)
+            windows.append(QApplication::palette().color(QPalette::Window));
+        if (watched == window_ && event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+    QList<QColor> windows;
+    int paints = 0;
+
+  private:
+    QWidget* window_;
+};
+
 }  // namespace
 
 class DesktopColoursTest : public QObject {
@@ -107,6 +125,28 @@ class DesktopColoursTest : public QObject {
         g_settings_reset(settings, name.constData());
         QTRY_COMPARE(colours.kind(), PaletteKind::Toolkit);
         QCOMPARE(QApplication::palette(), start);
+    }
+
+    // From dark to high contrast as GNOME's settings switch: the scheme reset,
+    // then the key (each its own change). The application takes one palette, the
+    // high-contrast one, and not the toolkit's on the way; the window is
+    // drawn in it, and drawn once more a while later (a compositor may have
+    // kept the frame before).
+    void oneSwitchOnePalette() {
+        g_settings_set_string(interface, "color-scheme", "prefer-dark");
+        platform::DesktopColours colours;
+        QCOMPARE(colours.kind(), PaletteKind::Dark);
+        QWidget window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        PalettesTaken taken(&window);
+        g_settings_reset(interface, "color-scheme");
+        g_settings_set_boolean(a11y, "high-contrast", TRUE);
+        QTRY_COMPARE(colours.kind(), PaletteKind::HighContrast);
+        QCOMPARE(taken.windows, QList<QColor>{QColor(Qt::white)});
+        QTRY_VERIFY(taken.paints > 0);
+        const int drawn = taken.paints;
+        QTRY_VERIFY_WITH_TIMEOUT(taken.paints > drawn, platform::DesktopColours::kRedrawMs * 3);
     }
 
     // The palette the program is drawn in holds every text to 4.5:1, 7:1 in
