@@ -11,6 +11,7 @@
 #include <QLibrary>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QWidget>
 
 #include <optional>
 #include <type_traits>
@@ -187,6 +188,9 @@ void close(GSettings* settings, void* self) {
 
 DesktopColours::DesktopColours(QObject* parent)
     : QObject(parent), toolkit_(QApplication::palette()) {
+    settle_.setSingleShot(true);
+    settle_.setInterval(kSettleMs);
+    connect(&settle_, &QTimer::timeout, this, &DesktopColours::apply);
     // From any sender, checked as the signal comes (portalSettingChanged):
     // naming the portal here would make the toolkit follow its owner from the
     // start, two more questions to the bus at every start (bench/README.md
@@ -211,7 +215,7 @@ DesktopColours::DesktopColours(QObject* parent)
     if (QDir(folder).exists()) kdeWatcher_->addPath(folder);
     const auto reread = [this] {
         readKde();
-        apply();
+        applyWhenQuiet();
     };
     connect(kdeWatcher_, &QFileSystemWatcher::directoryChanged, this, reread);
     connect(kdeWatcher_, &QFileSystemWatcher::fileChanged, this, reread);
@@ -240,7 +244,7 @@ void DesktopColours::portalSettingChanged(const QDBusMessage& message) {
     if (key == QLatin1String("color-scheme")) portalScheme_ = portalUint(arguments[2]);
     if (key == QLatin1String("contrast")) portalContrast_ = portalUint(arguments[2]);
     portal_ = portalPreferences(portalScheme_, portalContrast_);
-    apply();
+    applyWhenQuiet();
 }
 
 void DesktopColours::readPortal() {
@@ -267,7 +271,11 @@ void DesktopColours::readKde() {
 void DesktopColours::gsettingsChanged(_GSettings*, const char*, void* self) {
     auto* colours = static_cast<DesktopColours*>(self);
     colours->readGnome();
-    colours->apply();
+    colours->applyWhenQuiet();
+}
+
+void DesktopColours::applyWhenQuiet() {
+    settle_.start();  // again from now on at each change
 }
 
 void DesktopColours::apply() {
@@ -287,7 +295,13 @@ void DesktopColours::apply() {
             break;
     }
     palette = withContrast(palette, textContrast);
-    if (palette != QApplication::palette()) QApplication::setPalette(palette);
+    if (palette == QApplication::palette()) return;
+    QApplication::setPalette(palette);
+    QTimer::singleShot(kRedrawMs, this, [] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->isVisible()) window->update();
+        }
+    });
 }
 
 }  // namespace platform

@@ -13,11 +13,23 @@
 // they ask for (colourscheme.h) is the application's, held to the contrast
 // rules there. Where no channel says anything the toolkit's palette stays,
 // held to the same rules.
+//
+// While the program runs, a change is applied once the channels have been
+// quiet for kSettleMs: one switch of the desktop's comes as several changes
+// (GNOME's keys one by one, the portal's signal between or after them), and
+// applied one by one they would draw the window in a palette on the way and
+// then in the one asked for. kRedrawMs after a new palette the windows are
+// drawn once more: a compositor under load can keep showing a window's
+// earlier frame after it has drawn the new one (GNOME Shell on X11 did, the
+// window's own pixels in high contrast, the screen in the toolkit's palette
+// until a control was drawn again), and a switch to high contrast must
+// reach the screen.
 #pragma once
 
 #include <QObject>
 #include <QPalette>
 #include <QString>
+#include <QTimer>
 
 #include "platform/qt/desktop/colourscheme.h"
 
@@ -37,7 +49,10 @@ class DesktopColours : public QObject {
     ~DesktopColours() override;
 
     ColourPreferences preferences() const;
-    PaletteKind kind() const { return kind_; }
+    PaletteKind kind() const { return kind_; }  // the palette taken last
+
+    static constexpr int kSettleMs = 200;
+    static constexpr int kRedrawMs = 1000;
 
   private slots:
     // SettingChanged(namespace, key, value); taken as a message, whose
@@ -49,6 +64,7 @@ class DesktopColours : public QObject {
     void readGnome();
     void readKde();
     void apply();
+    void applyWhenQuiet();  // applies once the channels are quiet
     static void gsettingsChanged(_GSettings* settings, const char* key, void* self);
 
     QPalette toolkit_;  // the application's palette at start
@@ -59,6 +75,7 @@ class DesktopColours : public QObject {
     _GSettings* a11y_ = nullptr;       // org.gnome.desktop.a11y.interface
     QString kdeglobals_;               // the file's path
     QFileSystemWatcher* kdeWatcher_ = nullptr;
+    QTimer settle_;
 };
 
 }  // namespace platform
