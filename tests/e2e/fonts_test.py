@@ -47,20 +47,21 @@ import json
 import os
 import subprocess
 import sys
+import sysconfig
 import tempfile
 import time
 
 from accessibility_bus import BUS_PIECES, PYATSPI, AccessibilityBus, character_extents, extents, showing
 from desktops import x_screenshot
-from fontsets import FONT_PIECES, SETS, FontSets, mapped_fonts
+from fontsets import BY_NAME, FONT_PIECES, SETS, FontSets, mapped_fonts
 from harness import needs, run_test
-from processes import run, wait_for
+from processes import wait_for
 from program import Program
 from xdisplay import DPI_PIECES, X_PIECES, VirtualDisplay
 
-GTK = {"/usr/lib/x86_64-linux-gnu/girepository-1.0/Gtk-3.0.typelib": ("the GTK 3 window beside the program",
-                                                                       "gir1.2-gtk-3.0")}
-QT6CT = {"/usr/lib/x86_64-linux-gnu/qt6/plugins/platformthemes/libqt6ct.so": ("the qt6ct platform theme", "qt6ct")}
+LIB = "/usr/lib/" + sysconfig.get_config_var("MULTIARCH")
+GTK = {LIB + "/girepository-1.0/Gtk-3.0.typelib": ("the GTK 3 window beside the program", "gir1.2-gtk-3.0")}
+QT6CT = {LIB + "/qt6/plugins/platformthemes/libqt6ct.so": ("the qt6ct platform theme", "qt6ct")}
 
 DESKTOPS = ["openbox", "gnome-x11", "gnome-wayland", "kwin-x11", "kwin-wayland"]
 # The design at 96 dpi, in the client area: (x, y, width, height); None for
@@ -228,18 +229,22 @@ def measure(check, desktop, program, before, folder, design=True):
             check(all(abs(a - b) <= 1 for a, b in zip(rel, want)), f"{key[1]} at {want} in the client area: {rel}")
 
     # The button's caption in a screenshot, in the part of the button that
-    # shows (the viewport's), away from that part's edges.
-    ox, oy, shot = client_origin(desktop, before, window, folder)
-    shot = shot or screenshot(desktop, folder)
+    # shows (the viewport's), away from that part's edges; shots are taken
+    # for a few seconds until it is whole (the window may not be drawn yet).
     button = boxes[("push button", "Löschen")]
     shown = overlap(button, viewport)
-    ink = None
+    ink = area = None
     if shown:
-        area = (shown[0] - window[0] + ox + 2, shown[1] - window[1] + oy + 2, shown[2] - 4, shown[3] - 4)
-        ink = caption_ink(shot, area)
-        whole = ink is not None and ink[0] > area[0] and ink[1] > area[1] and \
-            ink[0] + ink[2] < area[0] + area[2] and ink[1] + ink[3] < area[1] + area[3]
-        check(whole, f"the button's caption whole inside its shown part {area} (screen): ink {ink}")
+        def whole_caption():
+            nonlocal ink, area
+            ox, oy, shot = client_origin(desktop, before, window, folder)
+            shot = shot or screenshot(desktop, folder)
+            area = (shown[0] - window[0] + ox + 2, shown[1] - window[1] + oy + 2, shown[2] - 4, shown[3] - 4)
+            ink = caption_ink(shot, area)
+            return ink is not None and ink[0] > area[0] and ink[1] > area[1] and \
+                ink[0] + ink[2] < area[0] + area[2] and ink[1] + ink[3] < area[1] + area[3]
+        check(wait_for(whole_caption, seconds=4, step=0.3),
+              f"the button's caption whole inside its shown part {area} (screen): ink {ink}")
     else:
         check(False, f"the button {button} shows in the viewport {viewport}")
     return {"label": boxes[("label", "Gehalt:")][2], "label height": boxes[("label", "Gehalt:")][3],
@@ -259,7 +264,8 @@ def program_family(check, sets, font_set, pid, expected):
 class Openbox(VirtualDisplay):
     tag = "openbox"
 
-    def font_settings(self, font_set, home):
+    @staticmethod
+    def font_settings(font_set, home, scale=1.0):
         return {}, None
 
 
@@ -278,7 +284,7 @@ class Named:
         return {"XDG_CURRENT_DESKTOP": "GNOME", "GSETTINGS_BACKEND": "keyfile"}, f"{font_set.desktop_family} 11"
 
     @staticmethod
-    def kde(font_set, home):
+    def kde(font_set, home, scale=1.0):
         with open(os.path.join(home, ".config", "kdeglobals"), "w") as f:
             f.write(f"[General]\nfont={font_set.desktop_family},10,-1,5,50,0,0,0,0,0\n")
         return {"XDG_CURRENT_DESKTOP": "KDE", "KDE_SESSION_VERSION": "5"}, f"{font_set.desktop_family} 10"
@@ -290,7 +296,7 @@ def make_desktop(which, bus):
     if which.startswith("gnome"):
         import gnome
         desktop = (gnome.GnomeWayland if which == "gnome-wayland" else gnome.GnomeX11)(bus.env)
-        desktop.font_settings = lambda font_set, home, scale=1.0: Named.gnome(font_set, home, scale)
+        desktop.font_settings = Named.gnome
     else:
         import kwin
         desktop = (kwin.KWinWayland if which == "kwin-wayland" else kwin.KWinX11)(bus.env)
@@ -310,8 +316,7 @@ def row(check, which, desktop, sets, font_set, binary, bus, folder, scale=1.0, e
     (what the program measured, GTK's reference)."""
     home = tempfile.mkdtemp(dir=folder, prefix="home-")
     env = sets.env(font_set.name, home)
-    settings, font_name = (desktop.font_settings(font_set, home, scale) if scale != 1.0
-                           else desktop.font_settings(font_set, home))
+    settings, font_name = desktop.font_settings(font_set, home, scale)
     env.update(settings)
     env.update(extra or {})
     dpi = 96 * scale if scale != 1.0 else None
@@ -336,7 +341,7 @@ def table_line(tag, set_name, measured, gtk, failures_before, failures_after):
 
 def text_scaling(check, which, desktop, sets, binary, bus, folder, plain):
     """GNOME's text-scaling factor: the label grows by GTK 3's factor."""
-    font_set = next(s for s in SETS if s.name == "Cantarell")
+    font_set = BY_NAME["Cantarell"]
     xrdb = not desktop.wayland
     if xrdb:  # GNOME's settings daemon sets Xft.dpi to the factor times 96 on X
         subprocess.run(["xrdb", "-merge"], input=f"Xft.dpi: {round(96 * TEXT_SCALE)}\n", text=True, env=desktop.env,
@@ -355,7 +360,7 @@ def text_scaling(check, which, desktop, sets, binary, bus, folder, plain):
 def qt6ct(check, desktop, sets, binary, bus, folder, plain):
     """Under qt6ct with no configuration of its own: every control in the
     form's font."""
-    font_set = SETS[0]
+    font_set = BY_NAME["DejaVu"]
     measured, gtk = row(check, "openbox", desktop, sets, font_set, binary, bus, folder,
                         extra={"QT_QPA_PLATFORMTHEME": "qt6ct"})
     check(measured["label height"] == measured["line"],
