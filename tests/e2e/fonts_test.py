@@ -287,7 +287,8 @@ class Named:
     def kde(font_set, home, scale=1.0):
         with open(os.path.join(home, ".config", "kdeglobals"), "w") as f:
             f.write(f"[General]\nfont={font_set.desktop_family},10,-1,5,50,0,0,0,0,0\n")
-        return {"XDG_CURRENT_DESKTOP": "KDE", "KDE_SESSION_VERSION": "5"}, f"{font_set.desktop_family} 10"
+        return ({"XDG_CURRENT_DESKTOP": "KDE", "KDE_SESSION_VERSION": "5", "KDE_FULL_SESSION": "true"},
+                f"{font_set.desktop_family} 10")
 
 
 def make_desktop(which, bus):
