@@ -335,9 +335,9 @@ def row(check, which, desktop, sets, font_set, binary, bus, folder, scale=1.0, e
 
 def table_line(tag, set_name, measured, gtk, failures_before, failures_after):
     verdict = "whole" if failures_after == failures_before else f"{failures_after - failures_before} failed"
-    print(f"TABLE | {tag} | {set_name} | {measured.get('family')}, line {measured.get('line')} px, caption ink {measured.get('ink')}: {verdict} | "
-          f"GTK 3: {gtk.get('family')} {gtk.get('pixels')} px: {'whole' if gtk.get('whole') else 'NOT whole'}",
-          flush=True)
+    print(f"TABLE | {tag} | {set_name} | {measured.get('family')}, line {measured.get('line')} px, "
+          f"caption ink {measured.get('ink')}: {verdict} | GTK 3: {gtk.get('family')} {gtk.get('pixels')} px: "
+          f"{'whole' if gtk.get('whole') else 'NOT whole'}", flush=True)
 
 
 def text_scaling(check, which, desktop, sets, binary, bus, folder, plain):
