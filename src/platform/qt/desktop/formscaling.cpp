@@ -1,6 +1,6 @@
 #include "platform/qt/desktop/formscaling.h"
 
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QWidget>
 
@@ -21,12 +21,34 @@ QRect scaledBounds(const QRect& bounds, int measured) {
     return {left, top, right - left, bottom - top};
 }
 
-int textHeight(const QFont& font) { return QFontMetrics(font).height(); }
+int textHeight(const QFont& font) { return qRound(QFontMetricsF(font).height()); }
+
+int characterHeightKeepingDesign(int characterHeight, const std::function<int(int)>& textHeightAt) {
+    const int least = mulDiv(characterHeight, 3, 4), most = mulDiv(characterHeight, 5, 4);
+    const auto fits = [&](int size) { return textHeightAt(size) <= kDesignTextHeight; };
+    int size = characterHeight;
+    if (fits(size)) {
+        while (size < most && fits(size + 1)) ++size;
+        return size;
+    }
+    while (size > least) {
+        --size;
+        if (fits(size)) break;
+    }
+    return size;
+}
+
+int characterHeightFor(const QString& family, int characterHeight) {
+    return characterHeightKeepingDesign(characterHeight, [&family](int size) {
+        return textHeight(scaledFont(family, size, kDesignDpi));
+    });
+}
 
 QFont scaledFont(const QString& family, int characterHeight, int dpi) {
     QFont font(family);
     font.setPixelSize(dpi == kDesignDpi ? characterHeight
                                         : mulDiv(characterHeight, dpi, kDesignDpi));
+    font.setResolveMask(QFont::AllPropertiesResolved);
     return font;
 }
 

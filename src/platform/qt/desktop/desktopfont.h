@@ -1,0 +1,78 @@
+// The desktop's UI font as the form takes it: the family that the form is
+// drawn in, and the desktop's text scaling. Read once at start, from the
+// desktop's own settings:
+// - GNOME (XDG_CURRENT_DESKTOP names it): org.gnome.desktop.interface
+//   font-name (a Pango description such as "Cantarell 11": its family) and
+//   text-scaling-factor, through GIO's GSettings, which is loaded there and
+//   nowhere else (as for the desktop's colours, desktopcolours.h);
+// - KDE Plasma (KDE_FULL_SESSION set, or XDG_CURRENT_DESKTOP names KDE):
+//   [General] font= of kdeglobals ("Noto Sans,10,-1,5,50,0,0,0,0,0"), the
+//   user's file before the system's: its family, and its point size over
+//   Plasma's default of 10 points as the text scaling;
+// - elsewhere, and where the desktop's setting names no family: the
+//   toolkit's general font's family, the platform theme's, or fontconfig's
+//   sans-serif where no theme gives one.
+// Only the family of a desktop's font is taken: the form's size rule gives
+// the size (formscaling.h). The text scaling is a factor on the resolution
+// that the form's size rule scales by (textDpi).
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace platform {
+
+struct DesktopFont {
+    QString family;
+    double textScale = 1;
+
+    bool operator==(const DesktopFont&) const = default;
+};
+
+enum class Desktop { Gnome, Kde, Other };
+
+// The desktop from the session's variables. A session built on GNOME says so
+// ("ubuntu:GNOME"); Plasma sets KDE_FULL_SESSION and names KDE.
+Desktop desktopOf(const QString& xdgCurrentDesktop, const QString& kdeFullSession);
+
+// The family of a Pango font description: "[FAMILY-LIST] [STYLE-OPTIONS]
+// [SIZE] [VARIATIONS]" ("Noto Sans Bold Italic 10" -> "Noto Sans"), the
+// first of a list ("Cantarell, Noto Sans 11" -> "Cantarell"); empty when
+// the description names none.
+QString pangoFamily(const QString& description);
+
+// The family and the point size of [General] font= in the text of a
+// kdeglobals file; an empty family and no size where it has none.
+struct KdeFont {
+    QString family;
+    std::optional<double> pointSize;
+};
+KdeFont kdeFont(const QString& kdeglobals);
+
+// GNOME's text-scaling-factor as the form applies it: on X11 GNOME's
+// settings daemon already writes it into the screen's resolution (Xft.dpi,
+// 96 times the factor), which the form follows, so there it is 1; on Wayland
+// nothing carries it, so it is the factor. Within the key's own range, 0.5
+// to 3; 1 without one.
+double gnomeTextScale(std::optional<double> factor, bool wayland);
+
+// KDE's font size as a text scaling: the point size over Plasma's default 10
+// points (the default size draws the form as designed, 12 points 1.2 times
+// larger), on every platform, since Plasma hands the size to programs only in
+// its font. Within 0.5 to 3, as GNOME's; 1 without a size.
+double kdeTextScale(std::optional<double> pointSize);
+
+// The resolution that the form's size rule scales by: the screen's, times
+// the text scaling, rounded.
+int textDpi(int screenDpi, double textScale);
+
+// Reads the desktop's settings (see above); wayland: whether the program runs
+// on Wayland.
+DesktopFont readDesktopFont(Desktop desktop, bool wayland);
+
+// The running program's: for the session's desktop and the platform that the
+// toolkit runs on.
+DesktopFont desktopFont();
+
+}  // namespace platform
