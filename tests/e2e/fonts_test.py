@@ -21,8 +21,11 @@ elsewhere fontconfig's sans-serif. Checks:
   field, the labels sized to their captions in the viewport, and the
   button's caption (its ink in a screenshot, dark pixels) inside the part of
   the button that shows, touching none of its edges;
-- the design's geometry at 96 dpi: both fields 241 x 24 at x 80, the button
-  121 x 33 at (144, 96) in the client area, within a pixel.
+- on a desktop's default set (fontsets.FontSet.default) the design's
+  geometry at 96 dpi: both fields 241 x 24 at x 80, the button 121 x 33 at
+  (144, 96) in the client area, within a pixel; on the others (URW alone,
+  Liberation alone) the geometry is printed, as a family whose text height
+  at no size is the design's gives it.
 
 The GTK 3 window (this script with --gtk, on the same desktop, in the same
 set, given the font and dpi the desktop hands GTK through its settings)
@@ -221,12 +224,14 @@ def measure(check, desktop, program, before, folder, design=True):
                                                                                       len(text) - 1)
         whole = inside(first, field) and inside(last, field) and inside(first, viewport) and inside(last, viewport)
         check(whole, f"{name}'s text whole in the field {field}: first {first}, last {last}")
-    if design:
-        for key, (x, y, w, h) in DESIGN.items():
-            bx, by, bw, bh = boxes[key]
-            rel = (bx - window[0], by - window[1], bw, bh)
-            want = (x, rel[1] if y is None else y, w, h)
+    for key, (x, y, w, h) in DESIGN.items():
+        bx, by, bw, bh = boxes[key]
+        rel = (bx - window[0], by - window[1], bw, bh)
+        want = (x, rel[1] if y is None else y, w, h)
+        if design:
             check(all(abs(a - b) <= 1 for a, b in zip(rel, want)), f"{key[1]} at {want} in the client area: {rel}")
+        else:
+            print(f"{key[1]} in the client area: {rel}", flush=True)
 
     # The button's caption in a screenshot, in the part of the button that
     # shows (the viewport's), away from that part's edges; shots are taken
@@ -326,7 +331,7 @@ def row(check, which, desktop, sets, font_set, binary, bus, folder, scale=1.0, e
     before = screenshot(desktop, folder)
     with Program(desktop, binary, bus=bus, extra_env=env, seconds=60) as program:
         family = program_family(check, sets, font_set, program.proc.pid, expected_family(which, font_set))
-        measured = measure(check, desktop, program, before, folder, design=scale == 1.0)
+        measured = measure(check, desktop, program, before, folder, design=scale == 1.0 and font_set.default)
         measured["family"] = family
         program.proc.terminate()
         program.proc.wait(timeout=15)

@@ -39,11 +39,13 @@ class FontSet:
     """One set: its name, its packages' font folders, the family a desktop
     names as its UI font with it (GNOME's font-name, KDE's kdeglobals) and
     fontconfig's sans-serif there, as a Debian machine with those packages
-    resolves it."""
+    resolves it; default: whether it is a desktop's default set (Debian's
+    DejaVu, Plasma's Noto, GNOME's Cantarell), where the window keeps the
+    design's geometry to the pixel."""
 
-    def __init__(self, name, packages, desktop_family, sans_serif):
+    def __init__(self, name, packages, desktop_family, sans_serif, default=True):
         self.name, self.packages = name, packages
-        self.desktop_family, self.sans_serif = desktop_family, sans_serif
+        self.desktop_family, self.sans_serif, self.default = desktop_family, sans_serif, default
 
     def folders(self):
         return [DEJAVU if p == "fonts-dejavu-core" else os.path.join(UNPACKED, p, "usr", "share", "fonts")
@@ -54,12 +56,14 @@ SETS = [
     FontSet("DejaVu", ["fonts-dejavu-core"], "DejaVu Sans", "DejaVu Sans"),
     FontSet("DejaVu and Noto", ["fonts-dejavu-core", "fonts-noto-core"], "Noto Sans", "Noto Sans"),
     FontSet("Noto", ["fonts-noto-core"], "Noto Sans", "Noto Sans"),
-    FontSet("URW", ["fonts-urw-base35"], "Nimbus Sans", "Nimbus Sans"),
+    # The sets of a machine with one font package that no desktop installs
+    # alone: the window whole, at the geometry its family's proportions give.
+    FontSet("URW", ["fonts-urw-base35"], "Nimbus Sans", "Nimbus Sans", default=False),
     # GNOME's defaults: Cantarell as its UI font, DejaVu for the rest.
     FontSet("Cantarell", ["fonts-dejavu-core", "fonts-cantarell"], "Cantarell", "DejaVu Sans"),
     # Liberation alone: fontconfig resolves sans-serif to its first family
     # that fits, Liberation Mono (no configuration file maps it further).
-    FontSet("Liberation", ["fonts-liberation2"], "Liberation Sans", "Liberation Mono"),
+    FontSet("Liberation", ["fonts-liberation2"], "Liberation Sans", "Liberation Mono", default=False),
 ]
 BY_NAME = {s.name: s for s in SETS}
 
