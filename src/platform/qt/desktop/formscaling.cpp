@@ -55,7 +55,7 @@ QFont scaledFont(const QString& family, int characterHeight, int dpi) {
 void buildInFont(const QFont& font, const std::function<void()>& build) {
     // QGuiApplication's, not QApplication's: the widgets' class fonts from
     // the desktop's theme stay, and no widget is told of the change (the
-    // form's font is set on the form; its controls take it from there).
+    // form's font is set on the form and on each of its controls).
     const QFont application = QGuiApplication::font();
     QGuiApplication::setFont(font);
     try {

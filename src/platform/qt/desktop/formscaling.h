@@ -2,10 +2,12 @@
 // 96 pixels per inch with a text height of 16 pixels, for a font whose text
 // height at the form's character height (13) is 16:
 //   0. A family of other proportions keeps that design: its character height
-//      is the one at which its text height is 16 (characterHeightFor: 14 in
-//      DejaVu Sans, 12 in Noto Sans, 11 in Nimbus Sans).
-//   1. At another resolution the font's character height becomes
-//      mulDiv(height, dpi, 96) (13 at 96 dpi -> 16 at 120 dpi).
+//      is the one at which its text height is 16 at 96 dpi, or just below
+//      where no size gives 16 (characterHeightFor: 13 in Cantarell, 14 in
+//      DejaVu Sans, 12 in Noto Sans).
+//   1. At another resolution that character height becomes
+//      mulDiv(height, dpi, 96) (13 at 96 dpi -> 16 at 120 dpi; DejaVu Sans's
+//      14 -> 18).
 //   2. The height of "0" in that font is measured; if it is not 16, each
 //      control's left, top, right and bottom edges become mulDiv(edge,
 //      measured, 16), and its width and height the differences.
