@@ -21,26 +21,24 @@ QRect scaledBounds(const QRect& bounds, int measured) {
     return {left, top, right - left, bottom - top};
 }
 
-int textHeight(const QFont& font) { return qRound(QFontMetricsF(font).height()); }
+double exactHeight(const QFont& font) { return QFontMetricsF(font).height(); }
 
-int characterHeightKeepingDesign(int characterHeight, const std::function<int(int)>& textHeightAt) {
+int textHeight(const QFont& font) { return qRound(exactHeight(font)); }
+
+int characterHeightKeepingDesign(int characterHeight, const std::function<double(int)>& heightAt) {
     const int least = mulDiv(characterHeight, 3, 4), most = mulDiv(characterHeight, 5, 4);
-    const auto fits = [&](int size) { return textHeightAt(size) <= kDesignTextHeight; };
-    int size = characterHeight;
-    if (fits(size)) {
-        while (size < most && fits(size + 1)) ++size;
-        return size;
-    }
-    while (size > least) {
-        --size;
-        if (fits(size)) break;
-    }
+    const auto fits = [](double height) { return qRound(height) <= kDesignTextHeight; };
+    const double perPixel = heightAt(characterHeight) / characterHeight;
+    int size = most;
+    while (size > least && !fits(size * perPixel)) --size;
+    if (size == characterHeight) return size;
+    while (size > least && !fits(heightAt(size))) --size;
     return size;
 }
 
 int characterHeightFor(const QString& family, int characterHeight) {
     return characterHeightKeepingDesign(characterHeight, [&family](int size) {
-        return textHeight(scaledFont(family, size, kDesignDpi));
+        return exactHeight(scaledFont(family, size, kDesignDpi));
     });
 }
 
@@ -55,7 +53,7 @@ QFont scaledFont(const QString& family, int characterHeight, int dpi) {
 void buildInFont(const QFont& font, const std::function<void()>& build) {
     // QGuiApplication's, not QApplication's: the widgets' class fonts from
     // the desktop's theme stay, and no widget is told of the change (the
-    // form's font is set on the form; its controls take it from there).
+    // form's font is set on the form and on each of its controls).
     const QFont application = QGuiApplication::font();
     QGuiApplication::setFont(font);
     try {

@@ -82,40 +82,41 @@ class FormScalingTest : public QObject {
         QCOMPARE(platform::textHeight(platform::scaledFont("DejaVu Sans", 15, 96)), 17);
     }
 
-    // The family's text height at each size from 8 pixels on, as a family of
-    // that proportion has it.
+    // A family's exact text height at each size from 8 pixels on: its
+    // proportion times the size, or, for a hinted font, heights of its own.
     void characterHeightKeepsTheDesignsTextHeight_data() {
-        QTest::addColumn<QList<int>>("heights");  // at 8, 9, 10, ... pixels
+        QTest::addColumn<QList<double>>("heights");  // at 8, 9, 10, ... pixels
         QTest::addColumn<int>("characterHeight");
         const auto proportion = [](double heightPerPixel) {
-            QList<int> heights;
-            for (int size = 8; size <= 30; ++size) heights.push_back(qRound(size * heightPerPixel));
+            QList<double> heights;
+            for (int size = 8; size <= 30; ++size) heights.push_back(size * heightPerPixel);
             return heights;
         };
         QTest::newRow("design_proportion_16_at_13") << proportion(16.0 / 13) << 13;
-        // DejaVu Sans: 15 at 13 pixels, 16 at 14, 17 at 15.
-        QTest::newRow("shorter_line_16_at_14") << proportion(1.1644) << 14;
-        // Noto Sans: 18 at 13 pixels, 16 at 12.
-        QTest::newRow("taller_line_16_at_12") << proportion(1.3616) << 12;
-        // 15 at 11 pixels, 17 at 12: the smaller text, not the larger.
+        // DejaVu Sans: 15.12 at 13 pixels, 16.30 at 14, 17.45 at 15.
+        QTest::newRow("shorter_line_16_at_14") << proportion(1.1631) << 14;
+        // Noto Sans: 17.70 at 13 pixels, 16.34 at 12.
+        QTest::newRow("taller_line_16_at_12") << proportion(1.3615) << 12;
+        // 15.4 at 11 pixels, 16.8 at 12: the smaller text, not the larger.
         QTest::newRow("jump_past_16_takes_15_at_11") << proportion(1.4) << 11;
-        QTest::newRow("jump_past_16_from_below_takes_15_at_13")
-            << QList<int>{10, 11, 12, 13, 14, 15, 17, 18} << 13;
+        // Rounded per size: 15 at 13 pixels would make 14 fit, but it is 17.
+        QTest::newRow("hinted_taller_than_its_proportion_13")
+            << QList<double>{10, 11, 12, 13, 14, 15, 17, 18, 19, 20, 21, 22, 23} << 13;
         // Beyond the bounds of 10 to 16 pixels: the nearest bound.
         QTest::newRow("very_tall_line_10") << proportion(2.5) << 10;
         QTest::newRow("very_short_line_16") << proportion(0.5) << 16;
     }
     void characterHeightKeepsTheDesignsTextHeight() {
-        QFETCH(QList<int>, heights);
+        QFETCH(QList<double>, heights);
         QFETCH(int, characterHeight);
         int least = 1000, most = 0;
-        const auto textHeightAt = [&](int size) {
+        const auto heightAt = [&](int size) {
             least = std::min(least, size);
             most = std::max(most, size);
             return heights.value(size - 8, 1000);
         };
-        QCOMPARE(platform::characterHeightKeepingDesign(13, textHeightAt), characterHeight);
-        QVERIFY2(least >= 10 && most <= 16, "only sizes of 10 to 16 pixels are tried");
+        QCOMPARE(platform::characterHeightKeepingDesign(13, heightAt), characterHeight);
+        QVERIFY2(least >= 10 && most <= 16, "only sizes of 10 to 16 pixels are measured");
     }
 
     // The rule on installed families of both kinds of proportion: at 96 dpi
