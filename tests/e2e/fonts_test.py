@@ -211,11 +211,20 @@ def caption_ink(shot, area):
 
 def measure(check, desktop, program, before, folder, design=True):
     """The row's checks on the program's window; what was measured."""
-    tree = window_tree(program)
+    # Read until two readings agree: a window the compositor sizes after it
+    # shows is laid out again then.
+    last = [None]
+
+    def settled():
+        read = window_tree(program)
+        boxes = {key: extents(read[key]) for key in CONTROLS}
+        same = (read["window"], read.get("viewport"), read["bars"], boxes) == last[0]
+        last[0] = (read["window"], read.get("viewport"), read["bars"], boxes)
+        return same and (read, boxes)
+    tree, boxes = wait_for(settled, seconds=5, step=0.3) or (window_tree(program), last[0][3])
     window, viewport = tree["window"], tree.get("viewport")
     check(viewport is not None, f"the scroll area's viewport is on the bus: {tree.keys()}")
     check(not tree["bars"], f"no scroll bar shows: {tree['bars']}")
-    boxes = {key: extents(tree[key]) for key in CONTROLS}
     for key, box in boxes.items():
         check(inside(box, viewport), f"{key[1]} {box} lies in the viewport {viewport}")
     for name, text in (("Name", "Pelvo"), ("Gehalt", "660.625")):
