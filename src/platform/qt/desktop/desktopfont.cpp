@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <type_traits>
 
 // GLib's headers name struct members "signals", which Qt defines as a keyword.
 #undef signals
