@@ -14,7 +14,9 @@ GSettings keyfile), KDE's kdeglobals (the set's family at 10 points),
 elsewhere fontconfig's sans-serif. Checks:
 
 - the family the program draws with: the font files it has mapped, each
-  file's family read by the set's fontconfig, is the desktop's family;
+  file's family read by the set's fontconfig, is the desktop's family (on
+  GNOME on Wayland, where the toolkit draws the title bar, its caption's
+  font too);
 - no scroll bar shows (the scroll area's AT-SPI children);
 - each control's box lies in the scroll area's viewport (AT-SPI extents);
 - each caption whole: the fields' first and last characters' boxes in their
