@@ -84,10 +84,7 @@ bool TForm1::event(QEvent* event) {
 void TForm1::buildControls() {
     const QScreen* screen = this->screen();
     const int screenDpi = screen ? qRound(screen->logicalDotsPerInch()) : platform::kDesignDpi;
-    const platform::DesktopFont desktop = platform::desktopFont();
-    setFont(platform::scaledFont(desktop.family,
-                                 platform::characterHeightFor(desktop.family, kFontHeight),
-                                 platform::textDpi(screenDpi, desktop.textScale)));
+    setFont(platform::formFont(kFontHeight, screenDpi));
     platform::buildInFont(font(), [this] { ui_->setupUi(this); });
     // Each control is given the form's font itself: a platform theme's font
     // for a class of controls, applied once the event loop runs (qt6ct's for

@@ -1,14 +1,21 @@
 #include "platform/qt/desktop/desktopfont.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLibrary>
+#include <QLibraryInfo>
 #include <QStandardPaths>
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 #include <type_traits>
+
+#include "platform/qt/desktop/formscaling.h"
+#include "platform/qt/start/startenvironment.h"
 
 // GLib's headers name struct members "signals", which Qt defines as a keyword.
 #undef signals
@@ -22,7 +29,10 @@ namespace {
 constexpr double kLeastScale = 0.5, kMostScale = 3.0;
 constexpr double kKdeDefaultPoints = 10;
 
-double withinScaleRange(double factor) { return std::clamp(factor, kLeastScale, kMostScale); }
+// A factor that is not a number (nan, inf) says nothing.
+double withinScaleRange(double factor) {
+    return std::isfinite(factor) ? std::clamp(factor, kLeastScale, kMostScale) : 1;
+}
 
 // Pango's style words (weight, style, variant, stretch, gravity), compared
 // without case and hyphens, as Pango compares them.
@@ -131,6 +141,58 @@ KdeFont readKdeglobals() {
     return {};
 }
 
+// The desktop's settings; an empty family where they name none.
+DesktopFont readDesktopSettings(Desktop desktop, bool wayland) {
+    if (desktop == Desktop::Gnome) {
+        const GnomeFont gnome = readGnomeInterface();
+        return {pangoFamily(gnome.fontName), gnomeTextScale(gnome.textScalingFactor, wayland)};
+    }
+    if (desktop == Desktop::Kde) {
+        const KdeFont kde = readKdeglobals();
+        return {kde.family, kdeTextScale(kde.pointSize)};
+    }
+    return {};
+}
+
+QString withFamily(const QString& family) {
+    return family.isEmpty() ? QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()
+                            : family;
+}
+
+Desktop sessionDesktop() {
+    return desktopOf(qEnvironmentVariable("XDG_CURRENT_DESKTOP"),
+                     qEnvironmentVariable("KDE_FULL_SESSION"));
+}
+
+// A compositor's socket (WAYLAND_DISPLAY, a name in XDG_RUNTIME_DIR or a
+// path) and the toolkit's Wayland plugin among its platform plugins.
+bool waylandAvailable() {
+    const QString display = qEnvironmentVariable("WAYLAND_DISPLAY");
+    if (display.isEmpty()) return false;
+    const QString socket = QDir::isAbsolutePath(display)
+                               ? display
+                               : QDir(qEnvironmentVariable("XDG_RUNTIME_DIR")).filePath(display);
+    if (!QFileInfo::exists(socket)) return false;
+    QStringList folders =
+        qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH").split(u':', Qt::SkipEmptyParts);
+    for (const QString& folder :
+         qEnvironmentVariable("QT_PLUGIN_PATH").split(u':', Qt::SkipEmptyParts)) {
+        folders << folder + QStringLiteral("/platforms");
+    }
+    folders << QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms");
+    for (const QString& folder : folders) {
+        if (!QDir(folder).entryList({QStringLiteral("libqwayland*.so")}, QDir::Files).isEmpty())
+            return true;
+    }
+    return false;
+}
+
+// What was read before the toolkit started, the text scaling the form's share.
+std::optional<DesktopFont>& readAtStart() {
+    static std::optional<DesktopFont> font;
+    return font;
+}
+
 }  // namespace
 
 Desktop desktopOf(const QString& xdgCurrentDesktop, const QString& kdeFullSession) {
@@ -166,7 +228,9 @@ KdeFont kdeFont(const QString& kdeglobals) {
             font.family = fields.value(0).trimmed();
             bool ok = false;
             const double points = fields.value(1).toDouble(&ok);
-            font.pointSize = ok && points > 0 ? std::optional<double>(points) : std::nullopt;
+            font.pointSize = ok && std::isfinite(points) && points > 0
+                                 ? std::optional<double>(points)
+                                 : std::nullopt;
         }
     }
     return font;
@@ -182,25 +246,69 @@ double kdeTextScale(std::optional<double> pointSize) {
 
 int textDpi(int screenDpi, double textScale) { return qRound(screenDpi * textScale); }
 
-DesktopFont readDesktopFont(Desktop desktop, bool wayland) {
-    DesktopFont font;
-    if (desktop == Desktop::Gnome) {
-        const GnomeFont gnome = readGnomeInterface();
-        font = {pangoFamily(gnome.fontName), gnomeTextScale(gnome.textScalingFactor, wayland)};
-    } else if (desktop == Desktop::Kde) {
-        const KdeFont kde = readKdeglobals();
-        font = {kde.family, kdeTextScale(kde.pointSize)};
+bool highDpiScalingOn(const QByteArray& enableHighDpiScaling) {
+    bool ok = false;
+    const int value = enableHighDpiScaling.trimmed().toInt(&ok, 0);
+    return !ok || value > 0;
+}
+
+TextScaling textScaling(double textScale, const QByteArray& enableHighDpiScaling,
+                        const QByteArray& scaleFactor) {
+    if (textScale == 1) return {};
+    if (!highDpiScalingOn(enableHighDpiScaling)) return {{}, textScale};
+    bool ok = false;
+    const double users = QString::fromLocal8Bit(scaleFactor).toDouble(&ok);
+    const double factor =
+        std::clamp((ok && std::isfinite(users) ? users : 1) * textScale, kMinScale, kMaxScale);
+    return {QByteArray::number(factor, 'g', 6), 1};
+}
+
+bool startsOnWayland(const QString& platformAskedFor, bool waylandAvailable) {
+    const QStringList tried = platformAskedFor.isEmpty()
+                                  ? QStringList{QStringLiteral("wayland"), QStringLiteral("xcb")}
+                                  : platformAskedFor.split(u';', Qt::SkipEmptyParts);
+    for (const QString& platform : tried) {
+        if (platform.startsWith(QLatin1String("wayland"))) {
+            if (waylandAvailable) return true;
+        } else {
+            return false;  // X, or a platform of no desktop (offscreen): it starts or nothing does
+        }
     }
-    if (font.family.isEmpty())
-        font.family = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    return false;
+}
+
+void readTextScalingBeforeStart(const QString& platformAskedFor) {
+    const Desktop desktop = sessionDesktop();
+    readAtStart().reset();
+    if (desktop == Desktop::Other) return;
+    // Only GNOME's factor depends on the platform (on X it is in Xft.dpi).
+    const bool wayland =
+        desktop == Desktop::Gnome && startsOnWayland(platformAskedFor, waylandAvailable());
+    DesktopFont font = readDesktopSettings(desktop, wayland);
+    const TextScaling scaling = textScaling(font.textScale, qgetenv("QT_ENABLE_HIGHDPI_SCALING"),
+                                            qgetenv("QT_SCALE_FACTOR"));
+    if (!scaling.scaleFactor.isEmpty()) qputenv("QT_SCALE_FACTOR", scaling.scaleFactor);
+    font.textScale = scaling.formScale;
+    readAtStart() = font;
+}
+
+DesktopFont readDesktopFont(Desktop desktop, bool wayland) {
+    DesktopFont font = readDesktopSettings(desktop, wayland);
+    font.family = withFamily(font.family);
     return font;
 }
 
 DesktopFont desktopFont() {
-    const Desktop desktop = desktopOf(qEnvironmentVariable("XDG_CURRENT_DESKTOP"),
-                                      qEnvironmentVariable("KDE_FULL_SESSION"));
-    return readDesktopFont(desktop,
+    if (const std::optional<DesktopFont>& atStart = readAtStart())
+        return {withFamily(atStart->family), atStart->textScale};
+    return readDesktopFont(sessionDesktop(),
                            QGuiApplication::platformName().startsWith(QLatin1String("wayland")));
+}
+
+QFont formFont(int characterHeight, int screenDpi) {
+    const DesktopFont desktop = desktopFont();
+    return scaledFont(desktop.family, characterHeightFor(desktop.family, characterHeight),
+                      textDpi(screenDpi, desktop.textScale));
 }
 
 }  // namespace platform

@@ -13,10 +13,18 @@
 //   toolkit's general font's family, the platform theme's, or fontconfig's
 //   sans-serif where no theme gives one.
 // Only the family of a desktop's font is taken: the form's size rule gives
-// the size (formscaling.h). The text scaling is a factor on the resolution
-// that the form's size rule scales by (textDpi).
+// the size (formscaling.h).
+//
+// The text scaling reaches the window as the screen's resolution does
+// (textScaling): with the toolkit's high-dpi scaling on (its default) the
+// whole window, frame included, grows by it, as by Xft.dpi on X11; with the
+// scaling off it is a factor on the resolution that the form's size rule
+// scales by (textDpi), as Xft.dpi is then. The desktop's settings are
+// therefore read before the toolkit starts (readTextScalingBeforeStart).
 #pragma once
 
+#include <QByteArray>
+#include <QFont>
 #include <QString>
 
 #include <optional>
@@ -67,12 +75,54 @@ double kdeTextScale(std::optional<double> pointSize);
 // the text scaling, rounded.
 int textDpi(int screenDpi, double textScale);
 
+// Whether the toolkit's high-dpi scaling is on for QT_ENABLE_HIGHDPI_SCALING's
+// value, read as the toolkit reads it: off for a whole number (decimal, octal
+// or hex) of 0 or below; on when unset, empty or not a number.
+bool highDpiScalingOn(const QByteArray& enableHighDpiScaling);
+
+// Where a text scaling goes. With the scaling on: into QT_SCALE_FACTOR, the
+// toolkit's factor for every screen, as the user's value (scaleFactor, if
+// any) times the text scaling, within 0.5 to 8 (the range the start accepts,
+// startenvironment.h); it multiplies the screen's own factor (Xft.dpi, the
+// compositor's scale, QT_SCREEN_SCALE_FACTORS, QT_FONT_DPI) and replaces
+// none of them. With the scaling off the toolkit still applies
+// QT_SCALE_FACTOR, so it is left as it is and the text scaling is left to
+// the form's rule. A text scaling of 1 changes nothing.
+struct TextScaling {
+    QByteArray scaleFactor;  // QT_SCALE_FACTOR's new value; empty: left as it is
+    double formScale = 1;    // the factor on the form's resolution (textDpi)
+
+    bool operator==(const TextScaling&) const = default;
+};
+TextScaling textScaling(double textScale, const QByteArray& enableHighDpiScaling,
+                        const QByteArray& scaleFactor);
+
+// Whether the toolkit will run on Wayland, decided before it starts: it tries
+// the platforms asked for (-platform or QT_QPA_PLATFORM, "wayland;xcb" a list
+// tried in order), or else Wayland before X, and takes the first that
+// starts; Wayland starts where waylandAvailable (a compositor's socket named
+// by WAYLAND_DISPLAY and the toolkit's Wayland plugin installed).
+bool startsOnWayland(const QString& platformAskedFor, bool waylandAvailable);
+
+// Before the toolkit starts, on GNOME and KDE only (nothing is read
+// elsewhere): reads the desktop's settings for the platform that the toolkit
+// will start on and applies the text scaling's QT_SCALE_FACTOR; desktopFont()
+// then gives what was read, with the part of the text scaling left to the
+// form's rule. platformAskedFor: -platform's or QT_QPA_PLATFORM's value.
+void readTextScalingBeforeStart(const QString& platformAskedFor);
+
 // Reads the desktop's settings (see above); wayland: whether the program runs
 // on Wayland.
 DesktopFont readDesktopFont(Desktop desktop, bool wayland);
 
-// The running program's: for the session's desktop and the platform that the
-// toolkit runs on.
+// The running program's: as read before the toolkit started, or, where
+// nothing was, for the session's desktop and the platform that the toolkit
+// runs on, with all of the text scaling left to the form's rule.
 DesktopFont desktopFont();
+
+// The form's font on a screen of screenDpi: the desktop's family at the
+// character height that keeps the design (characterHeightFor), scaled for
+// the resolution times the text scaling left to the form (formscaling.h).
+QFont formFont(int characterHeight, int screenDpi);
 
 }  // namespace platform

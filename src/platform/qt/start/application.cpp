@@ -15,6 +15,7 @@
 #include "platform/qt/accessible/accessiblefactory.h"
 #include "platform/qt/bus/accessibilitygate.h"
 #include "platform/qt/desktop/desktopcolours.h"
+#include "platform/qt/desktop/desktopfont.h"
 #include "platform/qt/start/commandline.h"
 #include "platform/qt/start/regional.h"
 #include "platform/qt/start/startenvironment.h"
@@ -129,6 +130,7 @@ char** startArguments(int& argc, char** argv) {
     s.answerOnly = asksForAnswer(arguments.mid(1));
     s.arguments.assign(argv, argv + argc);
     const QStringList dropped = dropUnusableScaling(QCoreApplication::applicationName());
+    if (!s.answerOnly) readTextScalingBeforeStart(s.platform);  // desktopfont.h
     if (s.answerOnly) {
         static char platformOption[] = "-platform", offscreen[] = "offscreen";
         s.arguments.insert(s.arguments.end(), {platformOption, offscreen});

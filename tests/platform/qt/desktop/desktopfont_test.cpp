@@ -120,6 +120,16 @@ class DesktopFontTest : public QObject {
             << "" << std::optional<double>();
         QTest::newRow("none") << ""
                               << "" << std::optional<double>();
+        QTest::newRow("size_not_a_number") << "[General]\nfont=Noto Sans,twelve,-1,5,50\n"
+                                           << "Noto Sans" << std::optional<double>();
+        QTest::newRow("size_infinite") << "[General]\nfont=Noto Sans,inf,-1,5,50\n"
+                                       << "Noto Sans" << std::optional<double>();
+        QTest::newRow("family_alone") << "[General]\nfont=Noto Sans\n"
+                                      << "Noto Sans" << std::optional<double>();
+        QTest::newRow("empty_value") << "[General]\nfont=\n"
+                                     << "" << std::optional<double>();
+        QTest::newRow("unclosed_group") << "[General\nfont=Noto Sans,12\n"
+                                        << "" << std::optional<double>();
     }
     void kdeFontFromGeneral() {
         QFETCH(QString, kdeglobals);
@@ -140,8 +150,71 @@ class DesktopFontTest : public QObject {
         QCOMPARE(platform::kdeTextScale(12), 1.2);
         QCOMPARE(platform::kdeTextScale(std::nullopt), 1.0);
         QCOMPARE(platform::kdeTextScale(1), 0.5);
+        QCOMPARE(platform::kdeTextScale(100), 3.0);
+        QCOMPARE(platform::gnomeTextScale(qQNaN(), true), 1.0);
         QCOMPARE(platform::textDpi(96, 1.25), 120);
         QCOMPARE(platform::textDpi(144, 1), 144);
+    }
+
+    // Where the text scaling goes: the toolkit's factor for the whole window
+    // while its scaling is on, the form's rule while it is off.
+    void textScalingGoesWhereTheScalingIs_data() {
+        QTest::addColumn<double>("textScale");
+        QTest::addColumn<QByteArray>("enableHighDpiScaling");
+        QTest::addColumn<QByteArray>("scaleFactor");
+        QTest::addColumn<QByteArray>("setScaleFactor");
+        QTest::addColumn<double>("formScale");
+        QTest::newRow("factor_1_changes_nothing")
+            << 1.0 << QByteArray() << QByteArray("1.5") << QByteArray() << 1.0;
+        QTest::newRow("gnome_large_text")
+            << 1.25 << QByteArray() << QByteArray() << QByteArray("1.25") << 1.0;
+        QTest::newRow("kde_12_points")
+            << 1.2 << QByteArray() << QByteArray() << QByteArray("1.2") << 1.0;
+        QTest::newRow("times_the_users_factor")
+            << 1.25 << QByteArray() << QByteArray("1.5") << QByteArray("1.875") << 1.0;
+        QTest::newRow("scaling_asked_on")
+            << 1.25 << QByteArray("1") << QByteArray() << QByteArray("1.25") << 1.0;
+        QTest::newRow("not_a_number_leaves_it_on")
+            << 1.25 << QByteArray("no") << QByteArray() << QByteArray("1.25") << 1.0;
+        QTest::newRow("within_8") << 3.0 << QByteArray() << QByteArray("4") << QByteArray("8")
+                                  << 1.0;
+        QTest::newRow("within_half")
+            << 0.5 << QByteArray() << QByteArray("0.5") << QByteArray("0.5") << 1.0;
+        QTest::newRow("scaling_off_form_rule")
+            << 1.25 << QByteArray("0") << QByteArray("1.5") << QByteArray() << 1.25;
+        QTest::newRow("scaling_off_hex_spaced")
+            << 1.2 << QByteArray(" 0x0") << QByteArray() << QByteArray() << 1.2;
+    }
+    void textScalingGoesWhereTheScalingIs() {
+        QFETCH(double, textScale);
+        QFETCH(QByteArray, enableHighDpiScaling);
+        QFETCH(QByteArray, scaleFactor);
+        QFETCH(QByteArray, setScaleFactor);
+        QFETCH(double, formScale);
+        QCOMPARE(platform::textScaling(textScale, enableHighDpiScaling, scaleFactor),
+                 (platform::TextScaling{setScaleFactor, formScale}));
+    }
+
+    // The platform the toolkit will take, for GNOME's factor: on X it is in
+    // Xft.dpi already.
+    void platformBeforeStart_data() {
+        QTest::addColumn<QString>("asked");
+        QTest::addColumn<bool>("waylandAvailable");
+        QTest::addColumn<bool>("wayland");
+        QTest::newRow("wayland_session") << "" << true << true;
+        QTest::newRow("x_session") << "" << false << false;
+        QTest::newRow("asked_x") << "xcb" << true << false;
+        QTest::newRow("asked_wayland") << "wayland" << true << true;
+        QTest::newRow("asked_wayland_egl") << "wayland-egl" << true << true;
+        QTest::newRow("list_wayland_first_unavailable") << "wayland;xcb" << false << false;
+        QTest::newRow("list_x_first") << "xcb;wayland" << true << false;
+        QTest::newRow("offscreen") << "offscreen" << true << false;
+    }
+    void platformBeforeStart() {
+        QFETCH(QString, asked);
+        QFETCH(bool, waylandAvailable);
+        QFETCH(bool, wayland);
+        QCOMPARE(platform::startsOnWayland(asked, waylandAvailable), wayland);
     }
 
     void gnomeKeysRead_data() {
@@ -192,6 +265,50 @@ class DesktopFontTest : public QObject {
         g_settings_reset(interface, "font-name");
         QFile::remove(QDir(user.path()).filePath("kdeglobals"));
         QCOMPARE(read, (DesktopFont{general(), 1}));
+    }
+
+    // Read before the toolkit starts (here after it has, which the reading
+    // does not need): QT_SCALE_FACTOR set where the factor goes into the
+    // toolkit's scaling, and the form's share of it kept for desktopFont().
+    void readBeforeStart_data() {
+        QTest::addColumn<QByteArray>("desktop");
+        QTest::addColumn<QString>("platformAsked");
+        QTest::addColumn<QByteArray>("enableHighDpiScaling");
+        QTest::addColumn<QByteArray>("setScaleFactor");
+        QTest::addColumn<DesktopFont>("font");
+        QTest::newRow("kde_12_points") << QByteArray("KDE") << "xcb" << QByteArray()
+                                       << QByteArray("1.2") << DesktopFont{"Cantarell", 1};
+        QTest::newRow("kde_scaling_off") << QByteArray("KDE") << "" << QByteArray("0")
+                                         << QByteArray() << DesktopFont{"Cantarell", 1.2};
+        QTest::newRow("gnome_on_x") << QByteArray("GNOME") << "xcb" << QByteArray() << QByteArray()
+                                    << DesktopFont{"Noto Sans", 1};
+        QTest::newRow("other_reads_nothing") << QByteArray("XFCE") << "" << QByteArray()
+                                             << QByteArray() << DesktopFont{general(), 1};
+    }
+    void readBeforeStart() {
+        QFETCH(QByteArray, desktop);
+        QFETCH(QString, platformAsked);
+        QFETCH(QByteArray, enableHighDpiScaling);
+        QFETCH(QByteArray, setScaleFactor);
+        QFETCH(DesktopFont, font);
+        const QString users = QDir(user.path()).filePath("kdeglobals");
+        write(users, "[General]\nfont=Cantarell,12,-1,5,50,0,0,0,0,0\n");
+        g_settings_set_string(interface, "font-name", "Noto Sans 11");
+        g_settings_set_double(interface, "text-scaling-factor", 1.25);
+        qputenv("XDG_CURRENT_DESKTOP", desktop);
+        qputenv("QT_ENABLE_HIGHDPI_SCALING", enableHighDpiScaling);
+        qunsetenv("QT_SCALE_FACTOR");
+        platform::readTextScalingBeforeStart(platformAsked);
+        const QByteArray set = qgetenv("QT_SCALE_FACTOR");
+        const DesktopFont read = platform::desktopFont();
+        qunsetenv("QT_SCALE_FACTOR");
+        qunsetenv("QT_ENABLE_HIGHDPI_SCALING");
+        qunsetenv("XDG_CURRENT_DESKTOP");
+        g_settings_reset(interface, "font-name");
+        g_settings_reset(interface, "text-scaling-factor");
+        QFile::remove(users);
+        QCOMPARE(set, setScaleFactor);
+        QCOMPARE(read, font);
     }
 
   private:
