@@ -18,6 +18,8 @@ elsewhere fontconfig's sans-serif. Checks:
   GNOME on Wayland, where the toolkit draws the title bar, its caption's
   font too);
 - no scroll bar shows (the scroll area's AT-SPI children);
+- on Wayland, the window's AT-SPI box in the compositor's pixels: its
+  outline on the screen less the frame;
 - each control's box lies in the scroll area's viewport (AT-SPI extents);
 - each caption whole: the fields' first and last characters' boxes in their
   field, the labels sized to their captions in the viewport, and the
@@ -57,7 +59,7 @@ import tempfile
 import time
 
 from accessibility_bus import BUS_PIECES, PYATSPI, AccessibilityBus, character_extents, extents, showing
-from desktops import x_screenshot
+from desktops import busy_top, changed_outline, x_screenshot
 from fontsets import BY_NAME, FONT_PIECES, SETS, FontSets, mapped_fonts
 from harness import needs, run_test
 from processes import wait_for
@@ -76,6 +78,7 @@ DESIGN = {("text", "Name"): (80, None, 241, 24), ("text", "Gehalt"): (80, None, 
 CONTROLS = [("label", "Name:"), ("label", "Gehalt:"), ("text", "Name"), ("text", "Gehalt"),
             ("push button", "Löschen")]
 TEXT_SCALE = 1.25
+CLIENT_AT_SCALE_1 = (361, 140)  # the window's client area on Wayland at 96 dpi (Qt's placeWindow)
 
 
 # ----------------------------------------------------------------------------
@@ -190,7 +193,6 @@ def client_origin(desktop, before, window, folder):
     and bottom are the same width of frame."""
     if not getattr(desktop, "wayland", False):
         return window[0], window[1], None
-    from desktops import busy_top, changed_outline
     shot = screenshot(desktop, folder)
     o = changed_outline(before, shot, busy_top(before))
     side = (o[2] - window[2]) // 2
@@ -243,6 +245,20 @@ def measure(check, desktop, program, before, folder, design=True):
             check(all(abs(a - b) <= 1 for a, b in zip(rel, want)), f"{key[1]} at {want} in the client area: {rel}")
         else:
             print(f"{key[1]} in the client area: {rel}", flush=True)
+
+    if getattr(desktop, "wayland", False):
+        # A Wayland client's AT-SPI boxes count in the compositor's pixels, as
+        # its screenshot does: the window's box is its outline less the frame
+        # (the desktop's frame at scale 1, which grows with the text at most
+        # to twice that).
+        frame = [a - b for a, b in zip(desktop.outer_size(), CLIENT_AT_SCALE_1)]
+        shown_outline = [None]
+
+        def fits():
+            o = shown_outline[0] = changed_outline(before, screenshot(desktop, folder), busy_top(before))
+            return o is not None and all(0 <= a - b <= 2 * f for a, b, f in zip(o[2:], window[2:], frame))
+        check(wait_for(fits, seconds=4, step=0.3), f"the window's AT-SPI box {window[2:]} is its outline on the "
+                                                   f"screen {shown_outline[0]} less its frame (at scale 1 {frame})")
 
     # The button's caption in a screenshot, in the part of the button that
     # shows (the viewport's), away from that part's edges; shots are taken
