@@ -88,7 +88,7 @@ class FontSets:
     folder for all (fontconfig keys its caches by font folder)."""
 
     def __init__(self):
-        self.root = tempfile.mkdtemp(prefix="veltrano-fonts-")
+        self.root = tempfile.mkdtemp(prefix="veltrano-fontsets-")
         self.cache = os.path.join(self.root, "cache")
         os.mkdir(self.cache)
         self.files = {}
