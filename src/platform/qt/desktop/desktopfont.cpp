@@ -305,6 +305,14 @@ DesktopFont desktopFont() {
                            QGuiApplication::platformName().startsWith(QLatin1String("wayland")));
 }
 
+void useDesktopFamily() {
+    QFont font = QGuiApplication::font();
+    const QString family = desktopFont().family;
+    if (family.isEmpty() || font.family() == family) return;
+    font.setFamilies({family});
+    QGuiApplication::setFont(font);
+}
+
 QFont formFont(int characterHeight, int screenDpi) {
     const DesktopFont desktop = desktopFont();
     return scaledFont(desktop.family, characterHeightFor(desktop.family, characterHeight),

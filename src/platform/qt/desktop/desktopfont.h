@@ -120,6 +120,12 @@ DesktopFont readDesktopFont(Desktop desktop, bool wayland);
 // runs on, with all of the text scaling left to the form's rule.
 DesktopFont desktopFont();
 
+// Gives the application's font, which the toolkit draws in outside the form
+// (the title bar it draws itself where the compositor draws none, as GNOME's
+// on Wayland; an error box), the desktop's family; its size and style stay
+// the platform theme's. Left as it is where it has that family already.
+void useDesktopFamily();
+
 // The form's font on a screen of screenDpi: the desktop's family at the
 // character height that keeps the design (characterHeightFor), scaled for
 // the resolution times the text scaling left to the form (formscaling.h).

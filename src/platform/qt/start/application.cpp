@@ -193,6 +193,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, startArgum
     if (start().answerOnly) return;   // no window: no bus, icon or colours
     followAccessibilityBusAddress();  // before anything asks for the bridge
     installAccessibility();
+    useDesktopFamily();  // before any window is made (desktopfont.h)
     icon_ = iconFromResources();
     installEventFilter(new IconFromFirstShow(this));
     colours_ = std::make_unique<DesktopColours>();

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
+#include <QMessageBox>
 #include <QTemporaryDir>
 
 #include "platform/qt/desktop/desktopfont.h"
@@ -309,6 +310,27 @@ class DesktopFontTest : public QObject {
         QFile::remove(users);
         QCOMPARE(set, setScaleFactor);
         QCOMPARE(read, font);
+    }
+
+    // The application's font (the toolkit's own title bar, an error box) in
+    // the desktop's family at the theme's size and weight (GNOME's bold and
+    // 11 points not taken).
+    void applicationFontTakesTheDesktopsFamily() {
+        const QFont theme = QApplication::font();
+        g_settings_set_string(interface, "font-name", "Noto Sans Bold 11");
+        qputenv("XDG_CURRENT_DESKTOP", "GNOME");
+        platform::readTextScalingBeforeStart("xcb");
+        platform::useDesktopFamily();
+        const QFont application = QApplication::font();
+        const QMessageBox box(QMessageBox::Critical, "Veltrano", "text");
+        qunsetenv("XDG_CURRENT_DESKTOP");
+        g_settings_reset(interface, "font-name");
+        platform::readTextScalingBeforeStart("xcb");
+        QGuiApplication::setFont(theme);
+        QCOMPARE(application.family(), QStringLiteral("Noto Sans"));
+        QCOMPARE(application.pointSizeF(), theme.pointSizeF());
+        QCOMPARE(application.weight(), theme.weight());
+        QCOMPARE(box.font().family(), QStringLiteral("Noto Sans"));
     }
 
   private:
