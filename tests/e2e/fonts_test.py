@@ -37,8 +37,10 @@ reports its controls' allocations, its labels' text extents and the font
 Pango chose; it must show everything.
 
 Then the text-scaling rows (GNOME's text-scaling-factor 1.25 on Wayland and
-on X11, where GNOME's settings daemon also sets Xft.dpi to 120): the label's
-width grows by the factor GTK 3's grows by; and the qt6ct row (openbox,
+on X11, where GNOME's settings daemon also sets Xft.dpi to 120; KDE's font
+size, Noto Sans at 12 points for Plasma's default 10, on X11 and Wayland):
+the whole window grows by the factor, with no scroll bar, and the label's
+width by the factor GTK 3's grows by; and the qt6ct row (openbox,
 QT_QPA_PLATFORMTHEME=qt6ct with no configuration of its own): the labels'
 height is the fields' line height, and the labels and the button's caption
 are as wide as without qt6ct.
@@ -77,7 +79,8 @@ DESIGN = {("text", "Name"): (80, None, 241, 24), ("text", "Gehalt"): (80, None, 
           ("push button", "Löschen"): (144, 96, 121, 33)}
 CONTROLS = [("label", "Name:"), ("label", "Gehalt:"), ("text", "Name"), ("text", "Gehalt"),
             ("push button", "Löschen")]
-TEXT_SCALE = 1.25
+TEXT_SCALE = 1.25  # GNOME's text-scaling-factor in its row
+KDE_POINTS = 12  # KDE's font size in its row, for Plasma's default 10
 CLIENT_AT_SCALE_1 = (361, 140)  # the window's client area on Wayland at 96 dpi (Qt's placeWindow)
 
 
@@ -279,7 +282,9 @@ def measure(check, desktop, program, before, folder, design=True):
               f"the button's caption whole inside its shown part {area} (screen): ink {ink}")
     else:
         check(False, f"the button {button} shows in the viewport {viewport}")
-    return {"label": boxes[("label", "Gehalt:")][2], "label height": boxes[("label", "Gehalt:")][3],
+    return {"window": window[2:], "controls": {key[1]: (bx - window[0], by - window[1], bw, bh)
+                                               for key, (bx, by, bw, bh) in boxes.items() if key in DESIGN},
+            "label": boxes[("label", "Gehalt:")][2], "label height": boxes[("label", "Gehalt:")][3],
             "line": character_extents(tree[("text", "Gehalt")], 0)[3], "ink": ink and ink[2:]}
 
 
@@ -298,13 +303,14 @@ class Openbox(VirtualDisplay):
 
     @staticmethod
     def font_settings(font_set, home, scale=1.0):
-        return {}, None
+        return {}, None, None
 
 
 class Named:
     """A desktop session's font settings: GNOME's keys in a GSettings
     keyfile of the program's own, or KDE's kdeglobals, in its private
-    configuration folder."""
+    configuration folder, scaled as each desktop scales text; (the
+    program's environment, the font and the dpi GTK is handed)."""
 
     @staticmethod
     def gnome(font_set, home, scale=1.0):
@@ -313,14 +319,16 @@ class Named:
         with open(os.path.join(folder, "keyfile"), "w") as f:
             f.write(f"[org/gnome/desktop/interface]\nfont-name='{font_set.desktop_family} 11'\n"
                     f"text-scaling-factor={scale}\n")
-        return {"XDG_CURRENT_DESKTOP": "GNOME", "GSETTINGS_BACKEND": "keyfile"}, f"{font_set.desktop_family} 11"
+        return ({"XDG_CURRENT_DESKTOP": "GNOME", "GSETTINGS_BACKEND": "keyfile"}, f"{font_set.desktop_family} 11",
+                96 * scale if scale != 1.0 else None)
 
     @staticmethod
     def kde(font_set, home, scale=1.0):
+        points = f"{10 * scale:g}"  # the size is the scaling: GTK is handed it at the same dpi
         with open(os.path.join(home, ".config", "kdeglobals"), "w") as f:
-            f.write(f"[General]\nfont={font_set.desktop_family},10,-1,5,50,0,0,0,0,0\n")
+            f.write(f"[General]\nfont={font_set.desktop_family},{points},-1,5,50,0,0,0,0,0\n")
         return ({"XDG_CURRENT_DESKTOP": "KDE", "KDE_SESSION_VERSION": "5", "KDE_FULL_SESSION": "true"},
-                f"{font_set.desktop_family} 10")
+                f"{font_set.desktop_family} {points}", None)
 
 
 def make_desktop(which, bus):
@@ -349,10 +357,9 @@ def row(check, which, desktop, sets, font_set, binary, bus, folder, scale=1.0, e
     (what the program measured, GTK's reference)."""
     home = tempfile.mkdtemp(dir=folder, prefix="home-")
     env = sets.env(font_set.name, home)
-    settings, font_name = desktop.font_settings(font_set, home, scale)
+    settings, font_name, dpi = desktop.font_settings(font_set, home, scale)
     env.update(settings)
     env.update(extra or {})
-    dpi = 96 * scale if scale != 1.0 else None
     gtk = gtk_reference(dict(desktop.env, **{k: v for k, v in env.items() if v is not None}), font_name, dpi)
     check(gtk["whole"], f"the GTK 3 window shows everything: {gtk}")
     before = screenshot(desktop, folder)
@@ -373,17 +380,33 @@ def table_line(tag, set_name, measured, gtk, failures_before, failures_after):
 
 
 def text_scaling(check, which, desktop, sets, binary, bus, folder, plain):
-    """GNOME's text-scaling factor: the label grows by GTK 3's factor."""
-    font_set = BY_NAME["Cantarell"]
-    xrdb = not desktop.wayland
+    """The desktop's text scaling (GNOME's factor in the Cantarell set, KDE's
+    font size in the Noto set): the whole window grows by it, and the label
+    by GTK 3's factor."""
+    gnome = which.startswith("gnome")
+    font_set, scale = (BY_NAME["Cantarell"], TEXT_SCALE) if gnome else (BY_NAME["Noto"], KDE_POINTS / 10)
+    xrdb = gnome and not desktop.wayland
     if xrdb:  # GNOME's settings daemon sets Xft.dpi to the factor times 96 on X
-        subprocess.run(["xrdb", "-merge"], input=f"Xft.dpi: {round(96 * TEXT_SCALE)}\n", text=True, env=desktop.env,
+        subprocess.run(["xrdb", "-merge"], input=f"Xft.dpi: {round(96 * scale)}\n", text=True, env=desktop.env,
                        check=True, timeout=10)
     try:
-        measured, gtk = row(check, which, desktop, sets, font_set, binary, bus, folder, scale=TEXT_SCALE)
+        measured, gtk = row(check, which, desktop, sets, font_set, binary, bus, folder, scale=scale)
     finally:
         if xrdb:
             subprocess.run(["xrdb", "-remove"], env=desktop.env, check=True, timeout=10)
+    plain = plain[font_set.name]
+    # The window grows by the factor: its client area at least, at most as
+    # much as the whole window does with the desktop's frame (at scale 1)
+    # staying as it is (the form's outer size is fixed where the program
+    # sizes the window by it, the frame's share of it left to the client).
+    frame = [a - b for a, b in zip(desktop.outer_size(), plain[0]["window"])]
+    check(all(c * scale - 1 <= g <= (c + f) * scale - f + 1
+              for c, g, f in zip(plain[0]["window"], measured["window"], frame)),
+          f"the window grows by {scale:g}: {plain[0]['window']} -> {measured['window']} (frame {frame})")
+    for name, box in plain[0]["controls"].items():
+        grown = [round(v * scale) for v in box]
+        check(all(abs(a - b) <= 2 for a, b in zip(measured["controls"][name], grown)),
+              f"{name} grows by {scale:g} in the client area: {box} -> {measured['controls'][name]}, not {grown}")
     ours, theirs = measured["label"] / plain[0]["label"], gtk["label"] / plain[1]["label"]
     check(abs(ours - theirs) <= 0.08, f"the label grows by {theirs:.2f} as GTK 3's: by {ours:.2f} "
                                       f"({plain[0]['label']} -> {measured['label']} px)")
@@ -436,7 +459,10 @@ def main(check, argv):
                 extras = []
                 if which.startswith("gnome") and "Cantarell" in plain:
                     extras.append((f"text scaling {TEXT_SCALE}", lambda case: text_scaling(
-                        case, which, desktop, sets, binary, bus, folder, plain["Cantarell"])))
+                        case, which, desktop, sets, binary, bus, folder, plain)))
+                if which.startswith("kwin") and "Noto" in plain:
+                    extras.append((f"font size {KDE_POINTS} pt", lambda case: text_scaling(
+                        case, which, desktop, sets, binary, bus, folder, plain)))
                 if which == "openbox" and "DejaVu" in plain:
                     extras.append(("qt6ct", lambda case: qt6ct(case, desktop, sets, binary, bus, folder,
                                                                plain["DejaVu"])))
