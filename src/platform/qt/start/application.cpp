@@ -17,6 +17,7 @@
 #include "platform/qt/accessible/accessiblefactory.h"
 #include "platform/qt/bus/accessibilitygate.h"
 #include "platform/qt/desktop/desktopcolours.h"
+#include "platform/qt/desktop/desktopfont.h"
 #include "platform/qt/desktop/windowvisual.h"
 #include "platform/qt/desktop/xconnection.h"
 #include "platform/qt/start/commandline.h"
@@ -163,6 +164,7 @@ char** startArguments(int& argc, char** argv) {
     s.answerOnly = asksForAnswer(arguments.mid(1));
     s.arguments.assign(argv, argv + argc);
     const QStringList dropped = dropUnusableScaling(QCoreApplication::applicationName());
+    if (!s.answerOnly) readTextScalingBeforeStart(s.platform);  // desktopfont.h
     if (s.answerOnly) {
         static char platformOption[] = "-platform", offscreen[] = "offscreen";
         s.arguments.insert(s.arguments.end(), {platformOption, offscreen});
@@ -225,6 +227,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, startArgum
     if (start().answerOnly) return;   // no window: no bus, icon or colours
     followAccessibilityBusAddress();  // before anything asks for the bridge
     installAccessibility();
+    useDesktopFamily();  // before any window is made (desktopfont.h)
     icon_ = iconFromResources();
     installEventFilter(new IconFromFirstShow(this));
     installEventFilter(new RefuseUndrawableVisual(this));
