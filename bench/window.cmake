@@ -8,7 +8,7 @@ if(VELTRANO_BUILD_UI)
   add_executable(bare_window bare_window.cpp)
   target_link_libraries(bare_window PRIVATE Qt6::Widgets)
   add_executable(plain_window plain_window.cpp)  # the bare window in the form's font and colours
-  target_link_libraries(plain_window PRIVATE Qt6::Widgets)
+  target_link_libraries(plain_window PRIVATE veltrano_platform_qt)  # the form's size rule
 
   find_package(PkgConfig REQUIRED)
   pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QFontDatabase>
 #include <QPalette>
 #include <QScreen>
 
@@ -13,6 +12,7 @@
 #include "platform/qt/accessible/announcement.h"
 #include "platform/qt/accessible/screenaccessible.h"
 #include "platform/qt/base/regional.h"
+#include "platform/qt/desktop/desktopfont.h"
 #include "platform/qt/desktop/desktopwindow.h"
 #include "platform/qt/desktop/formscaling.h"
 #include "platform/qt/widgets/errorbox.h"
@@ -21,7 +21,9 @@
 TForm1* Form1 = nullptr;
 
 namespace {
-// The form's font: 13 pixels character height in the desktop's UI font family.
+// The form's font: 13 pixels character height, designed for a text height of
+// 16, kept in the desktop's UI font family by the family's own character
+// height (formscaling.h).
 constexpr int kFontHeight = 13;
 }  // namespace
 
@@ -81,10 +83,16 @@ bool TForm1::event(QEvent* event) {
 // font has to be loaded for them) and scaled by it (formscaling.h).
 void TForm1::buildControls() {
     const QScreen* screen = this->screen();
-    const int dpi = screen ? qRound(screen->logicalDotsPerInch()) : platform::kDesignDpi;
-    setFont(platform::scaledFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont).family(),
-                                 kFontHeight, dpi));
+    const int screenDpi = screen ? qRound(screen->logicalDotsPerInch()) : platform::kDesignDpi;
+    setFont(platform::formFont(kFontHeight, screenDpi));
     platform::buildInFont(font(), [this] { ui_->setupUi(this); });
+    // Each control is given the form's font itself: a platform theme's font
+    // for a class of controls, applied once the event loop runs (qt6ct's for
+    // labels and buttons), would otherwise take the place of the font that the
+    // control inherits from the form.
+    for (QWidget* control : ui_->Client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        control->setFont(font());
+    }
     platform::scaleControls(ui_->Client, platform::textHeight(font()));
     ui_->Label1->adjustSize();  // labels size themselves to their captions
     ui_->Label2->adjustSize();

@@ -19,6 +19,7 @@
 #include "U_io.h"
 #include "platform/qt/base/title.h"
 #include "platform/qt/desktop/colourscheme.h"
+#include "platform/qt/desktop/formscaling.h"
 #include "platform/qt/widgets/edit.h"
 #include "support/sample_states.h"
 #include "support/separator_and_accessible.h"
@@ -46,6 +47,8 @@ class TForm1Test : public QObject {
     void labelsAreSizedToTheirCaptions_data();
     void labelsAreSizedToTheirCaptions();
     void frameAndFont();
+    void everyControlIsInTheFormsFont_data();
+    void everyControlIsInTheFormsFont();
     void faceFollowsTheApplicationPalette_data();
     void faceFollowsTheApplicationPalette();
     void focusedControlComesIntoView_data();
@@ -203,7 +206,44 @@ void TForm1Test::frameAndFont() {
     QTRY_COMPARE(form->frameGeometry(), QRect(200, 99, 367, 173));
     QCOMPARE(form->Edit1()->maxLength(), std::numeric_limits<int>::max());
     QCOMPARE(form->Edit2()->maxLength(), std::numeric_limits<int>::max());
-    QCOMPARE(form->Edit1()->font().pixelSize(), 13);  // the designed height at 96 dpi
+    // At 96 dpi the form's font, in whatever family, has the design's text
+    // height, and the controls keep the design's bounds.
+    QCOMPARE(platform::textHeight(form->font()), platform::kDesignTextHeight);
+    QCOMPARE(form->Edit1()->geometry(), QRect(80, 56, 241, 24));
+    QCOMPARE(form->Edit2()->geometry(), QRect(80, 16, 241, 24));
+    QCOMPARE(form->Button1()->geometry(), QRect(144, 96, 121, 33));
+}
+
+// All five controls draw in the form's font, also where the platform theme
+// gives labels, buttons and fields fonts of their own (as qt6ct does, once
+// the event loop runs: after the window is made).
+void TForm1Test::everyControlIsInTheFormsFont_data() {
+    QTest::addColumn<bool>("classFonts");
+    QTest::newRow("application_font_only") << false;
+    QTest::newRow("class_fonts_of_a_theme") << true;
+}
+
+void TForm1Test::everyControlIsInTheFormsFont() {
+    QFETCH(bool, classFonts);
+    const QFont application = QApplication::font();
+    const QList<const char*> classes{"QLabel", "QPushButton", "QLineEdit"};
+    QFont theme(QStringLiteral("DejaVu Serif"));
+    theme.setPixelSize(16);
+    theme.setBold(true);
+    TForm1 themed;
+    if (classFonts) {
+        for (const char* name : classes) QApplication::setFont(theme, name);
+    }
+    themed.show();
+    QVERIFY(QTest::qWaitForWindowActive(&themed));
+    const QList<QWidget*> controls{themed.Label1(), themed.Label2(), themed.Edit1(), themed.Edit2(),
+                                   themed.Button1()};
+    QList<QFont> fonts;
+    for (QWidget* control : controls) fonts.push_back(control->font());
+    if (classFonts) {
+        for (const char* name : classes) QApplication::setFont(application, name);
+    }
+    for (const QFont& font : fonts) QCOMPARE(font, themed.font());
 }
 
 // The window's own colour, the button face behind the controls, follows the

@@ -19,6 +19,7 @@
 #include "platform/qt/base/regional.h"
 #include "platform/qt/base/title.h"
 #include "platform/qt/desktop/desktopcolours.h"
+#include "platform/qt/desktop/desktopfont.h"
 #include "platform/qt/desktop/windowvisual.h"
 #include "platform/qt/desktop/xconnection.h"
 #include "platform/qt/start/commandline.h"
@@ -160,6 +161,7 @@ std::optional<int> checkStart(int argc, char** argv) {
     s.platform = platformAskedFor(arguments, qgetenv("QT_QPA_PLATFORM"));
     s.answerOnly = asksForAnswer(arguments.mid(1));
     const QStringList dropped = dropUnusableScaling(QCoreApplication::applicationName());
+    if (!s.answerOnly) readTextScalingBeforeStart(s.platform);  // desktopfont.h
     if (s.answerOnly) {
         // The program's name as the help shows it (escaped and cut, see
         // shownOnTerminal).
@@ -224,6 +226,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, startArgum
     if (start().answerOnly) return;   // no window: no bus, icon or colours
     followAccessibilityBusAddress();  // before anything asks for the bridge
     installAccessibility();
+    useDesktopFamily();  // before any window is made (desktopfont.h)
     setProgramIcon(iconFromResources());
     installEventFilter(new IconFromFirstShow(this));
     installEventFilter(new RefuseUndrawableVisual(this));

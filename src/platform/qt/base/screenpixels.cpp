@@ -9,6 +9,8 @@
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+#include <qpa/qplatformscreen.h>
+#include <qpa/qplatformwindow.h>
 
 namespace platform {
 
@@ -27,14 +29,18 @@ bool onWayland() { return QGuiApplication::platformName().startsWith(u"wayland")
 ScreenScale screenScaleOf(const QWidget* widget) {
     const QScreen* screen = widget->screen();
     if (!screen) return {};
-    // A Wayland compositor places and scales windows in its own logical
-    // pixels, which are Qt's: the buffer's ratio (2 at a scale of 1.5, which
-    // the compositor scales down) says nothing of the screen, and no client
-    // learns where its window is on it.
-    if (onWayland()) return {screen->geometry().topLeft(), 1};
-    return {screen->geometry().topLeft(), widget->window()->devicePixelRatioF()};
+    const QWindow* window = widget->window()->windowHandle();
+    const QPlatformWindow* platform = window ? window->handle() : nullptr;
+    const qreal platformRatio =
+        platform ? platform->devicePixelRatio() : screen->handle()->devicePixelRatio();
+    return {screen->geometry().topLeft(),
+            screenRatio(widget->window()->devicePixelRatioF(), platformRatio, onWayland())};
 }
 }  // namespace
+
+qreal screenRatio(qreal windowRatio, qreal platformRatio, bool wayland) {
+    return wayland && platformRatio > 0 ? windowRatio / platformRatio : windowRatio;
+}
 
 QPoint toScreenPixels(QPointF global, ScreenScale scale) {
     const QPointF o(scale.origin);
@@ -73,8 +79,10 @@ QPoint widgetPointAt(const QWidget* widget, QPoint pixel) {
 QPoint windowOrigin(const QWidget* window) {
     const QPoint corner = windowCorner(window, screenScaleOf(window)).toPoint();
     const QWindow* handle = window->windowHandle();
-    if (!onWayland() || !handle) return corner;
-    const QMargins decoration = handle->frameMargins();  // logical pixels: the screen's there
+    const QPlatformWindow* platform = handle ? handle->handle() : nullptr;
+    if (!onWayland() || !platform) return corner;
+    // The platform window's margins are in the compositor's pixels already.
+    const QMargins decoration = platform->frameMargins();
     return corner - QPoint(decoration.left(), decoration.top());
 }
 

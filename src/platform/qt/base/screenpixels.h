@@ -24,9 +24,18 @@ struct ScreenScale {
     qreal ratio = 1;
 };
 
+// The ratio of the screen's pixels to Qt's for a window of device-pixel ratio
+// windowRatio, whose platform window draws at platformRatio (a Wayland
+// compositor's buffer scale; 1 on X). On X the screen's pixels are the
+// window's device pixels: windowRatio. A Wayland compositor counts in its
+// own logical pixels and applies its buffer scale after them, so there the
+// ratio is the toolkit's own factor (QT_SCALE_FACTOR times the screen's
+// QT_SCREEN_SCALE_FACTORS), windowRatio / platformRatio: 1 at a compositor's
+// scale of 2 or 1.5, 1.25 under QT_SCALE_FACTOR=1.25.
+qreal screenRatio(qreal windowRatio, qreal platformRatio, bool wayland);
+
 // A point of Qt's global coordinates in the screen's pixels, rounded. The
-// scale of the screen a widget is shown on has ratio 1 without a screen, and
-// on Wayland, whose compositors count in Qt's own logical pixels.
+// scale of the screen a widget is shown on has ratio 1 without a screen.
 QPoint toScreenPixels(QPointF global, ScreenScale scale);
 
 // The rectangle `local` of the widget (in its own coordinates) in the

@@ -1,6 +1,6 @@
 #include "platform/qt/desktop/formscaling.h"
 
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QWidget>
 
@@ -21,19 +21,39 @@ QRect scaledBounds(const QRect& bounds, int measured) {
     return {left, top, right - left, bottom - top};
 }
 
-int textHeight(const QFont& font) { return QFontMetrics(font).height(); }
+double exactHeight(const QFont& font) { return QFontMetricsF(font).height(); }
+
+int textHeight(const QFont& font) { return qRound(exactHeight(font)); }
+
+int characterHeightKeepingDesign(int characterHeight, const std::function<double(int)>& heightAt) {
+    const int least = mulDiv(characterHeight, 3, 4), most = mulDiv(characterHeight, 5, 4);
+    const auto fits = [](double height) { return qRound(height) <= kDesignTextHeight; };
+    const double perPixel = heightAt(characterHeight) / characterHeight;
+    int size = most;
+    while (size > least && !fits(size * perPixel)) --size;
+    if (size == characterHeight) return size;
+    while (size > least && !fits(heightAt(size))) --size;
+    return size;
+}
+
+int characterHeightFor(const QString& family, int characterHeight) {
+    return characterHeightKeepingDesign(characterHeight, [&family](int size) {
+        return exactHeight(scaledFont(family, size, kDesignDpi));
+    });
+}
 
 QFont scaledFont(const QString& family, int characterHeight, int dpi) {
     QFont font(family);
     font.setPixelSize(dpi == kDesignDpi ? characterHeight
                                         : mulDiv(characterHeight, dpi, kDesignDpi));
+    font.setResolveMask(QFont::AllPropertiesResolved);
     return font;
 }
 
 void buildInFont(const QFont& font, const std::function<void()>& build) {
     // QGuiApplication's, not QApplication's: the widgets' class fonts from
     // the desktop's theme stay, and no widget is told of the change (the
-    // form's font is set on the form; its controls take it from there).
+    // form's font is set on the form and on each of its controls).
     const QFont application = QGuiApplication::font();
     QGuiApplication::setFont(font);
     try {

@@ -36,6 +36,15 @@ void keepFocusInView(QScrollArea* area) {
     QObject::connect(qApp, &QApplication::focusChanged, area, [area](QWidget*, QWidget* now) {
         if (now) scrollInView(area, now);
     });
+    // The view's extent changed (the window resized by the user, or by the
+    // window manager after the focus arrived at start, a scroll bar shown):
+    // the window's focused control, if inside, is brought into view again.
+    const auto focusAgain = [area] {
+        if (QWidget* focused = area->window()->focusWidget()) scrollInView(area, focused);
+    };
+    for (QScrollBar* bar : {area->horizontalScrollBar(), area->verticalScrollBar()}) {
+        QObject::connect(bar, &QScrollBar::rangeChanged, area, focusAgain);
+    }
 }
 
 void layOutBeforeShow(QScrollArea* area) {

@@ -2,7 +2,9 @@
 // smaller than its controls' extent; whenever a control inside it receives
 // the focus (from the keyboard, a click or the window's activation at start),
 // the area scrolls by the least amount that shows the whole control, or its
-// top-left part when the control is larger than the area. (The toolkit's
+// top-left part when the control is larger than the area; and so again for
+// the focused control when the area is resized (at start a window manager
+// may give the window its size only after the focus has arrived). (The toolkit's
 // QScrollArea::ensureWidgetVisible shows only a line edit's caret, and
 // centres a control larger than the area.)
 //
@@ -22,7 +24,8 @@ namespace platform {
 void scrollInView(QScrollArea* area, QWidget* control);
 
 // From now on, scrolls each control inside the area into view when it
-// receives the focus.
+// receives the focus, and the window's focused control whenever the area's
+// scroll ranges change (its view or its content resized).
 void keepFocusInView(QScrollArea* area);
 
 // Lays the hidden area out at the size that the window's layout gives it,

@@ -50,6 +50,30 @@ class ScreenPixelsTest : public QObject {
         QCOMPARE(platform::toScreenPixels(QPointF(independent), scale), pixels);
     }
 
+    // The ratio from Qt's pixels to the screen's: on X the window's own; on
+    // Wayland only the toolkit's factor, the compositor's buffer scale apart
+    // (a scale of 1.5 is drawn at a buffer scale of 2 and scaled down).
+    void screenRatioOnEachPlatform_data() {
+        QTest::addColumn<qreal>("windowRatio");
+        QTest::addColumn<qreal>("platformRatio");
+        QTest::addColumn<bool>("wayland");
+        QTest::addColumn<qreal>("ratio");
+        QTest::newRow("x_at_144_dpi") << 1.5 << 1.0 << false << 1.5;
+        QTest::newRow("wayland_scale_1") << 1.0 << 1.0 << true << 1.0;
+        QTest::newRow("wayland_scale_2_or_1.5") << 2.0 << 2.0 << true << 1.0;
+        QTest::newRow("wayland_qt_scale_factor_1.25") << 1.25 << 1.0 << true << 1.25;
+        QTest::newRow("wayland_qt_scale_factor_1.25_at_scale_2") << 2.5 << 2.0 << true << 1.25;
+        QTest::newRow("wayland_screen_factor_2_times_1.5") << 3.0 << 1.0 << true << 3.0;
+        QTest::newRow("wayland_no_platform_ratio") << 1.25 << 0.0 << true << 1.25;
+    }
+    void screenRatioOnEachPlatform() {
+        QFETCH(qreal, windowRatio);
+        QFETCH(qreal, platformRatio);
+        QFETCH(bool, wayland);
+        QFETCH(qreal, ratio);
+        QCOMPARE(platform::screenRatio(windowRatio, platformRatio, wayland), ratio);
+    }
+
     // A window where the program's window lies at 144 dpi, with a field where
     // its name field lies; made for each of the following cases.
     void init() {

@@ -1,15 +1,20 @@
-// Form scaling: the font's height follows the resolution, and the controls'
-// edges follow the measured text height. Runs on Qt's offscreen platform.
+// Form scaling: a family's character height keeps the design's text height,
+// the font's height follows the resolution, and the controls' edges follow
+// the measured text height. Runs on Qt's offscreen platform, with a font
+// set of its own (formscaling_fonts.conf: DejaVu, and Nimbus Sans where
+// it is installed).
 #include <QtTest>
 
 #include <QApplication>
 #include <QFont>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QList>
 #include <QMessageBox>
 #include <QRect>
 #include <QWidget>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/qt/desktop/formscaling.h"
@@ -69,6 +74,74 @@ class FormScalingTest : public QObject {
         QFETCH(int, measured);
         QFETCH(QRect, scaled);
         QCOMPARE(platform::scaledBounds(designed, measured), scaled);
+    }
+
+    // The ascent plus the descent rounded once: DejaVu Sans at 15 pixels is
+    // 13.9 + 3.5 high, where the toolkit's whole-pixel metrics give 14 + 4.
+    void textHeightRoundsTheWholeHeightOnce() {
+        QCOMPARE(platform::textHeight(platform::scaledFont("DejaVu Sans", 15, 96)), 17);
+    }
+
+    // A family's exact text height at each size from 8 pixels on: its
+    // proportion times the size, or, for a hinted font, heights of its own.
+    void characterHeightKeepsTheDesignsTextHeight_data() {
+        QTest::addColumn<QList<double>>("heights");  // at 8, 9, 10, ... pixels
+        QTest::addColumn<int>("characterHeight");
+        const auto proportion = [](double heightPerPixel) {
+            QList<double> heights;
+            for (int size = 8; size <= 30; ++size) heights.push_back(size * heightPerPixel);
+            return heights;
+        };
+        QTest::newRow("design_proportion_16_at_13") << proportion(16.0 / 13) << 13;
+        // DejaVu Sans: 15.12 at 13 pixels, 16.30 at 14, 17.45 at 15.
+        QTest::newRow("shorter_line_16_at_14") << proportion(1.1631) << 14;
+        // Noto Sans: 17.70 at 13 pixels, 16.34 at 12.
+        QTest::newRow("taller_line_16_at_12") << proportion(1.3615) << 12;
+        // 15.4 at 11 pixels, 16.8 at 12: the smaller text, not the larger.
+        QTest::newRow("jump_past_16_takes_15_at_11") << proportion(1.4) << 11;
+        // Rounded per size: 15 at 13 pixels would make 14 fit, but it is 17.
+        QTest::newRow("hinted_taller_than_its_proportion_13")
+            << QList<double>{10, 11, 12, 13, 14, 15, 17, 18, 19, 20, 21, 22, 23} << 13;
+        // Beyond the bounds of 10 to 16 pixels: the nearest bound.
+        QTest::newRow("very_tall_line_10") << proportion(2.5) << 10;
+        QTest::newRow("very_short_line_16") << proportion(0.5) << 16;
+    }
+    void characterHeightKeepsTheDesignsTextHeight() {
+        QFETCH(QList<double>, heights);
+        QFETCH(int, characterHeight);
+        int least = 1000, most = 0;
+        const auto heightAt = [&](int size) {
+            least = std::min(least, size);
+            most = std::max(most, size);
+            return heights.value(size - 8, 1000);
+        };
+        QCOMPARE(platform::characterHeightKeepingDesign(13, heightAt), characterHeight);
+        QVERIFY2(least >= 10 && most <= 16, "only sizes of 10 to 16 pixels are measured");
+    }
+
+    // The rule on installed families of both kinds of proportion: at 96 dpi
+    // the text height is the design's, or just below where no size gives it
+    // (Nimbus Sans: 15 at 11 pixels, 17 at 12); at other resolutions the
+    // family's character height grows as the design's 13 does, and its text
+    // height with it.
+    void familiesKeepTheDesignAtEachResolution_data() {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<int>("characterHeight");     // at 96 dpi
+        QTest::addColumn<QList<int>>("textHeights");  // at 96, 120 and 144 dpi
+        QTest::newRow("shorter_line_dejavu_sans") << "DejaVu Sans" << 14 << QList<int>{16, 21, 24};
+        QTest::newRow("taller_line_nimbus_sans") << "Nimbus Sans" << 11 << QList<int>{15, 19, 23};
+    }
+    void familiesKeepTheDesignAtEachResolution() {
+        QFETCH(QString, family);
+        QFETCH(int, characterHeight);
+        QFETCH(QList<int>, textHeights);
+        if (!QFontDatabase::hasFamily(family)) QSKIP("the family is not installed");
+        const int height = platform::characterHeightFor(family, 13);
+        QCOMPARE(height, characterHeight);
+        QList<int> measured;
+        for (int dpi : {96, 120, 144})
+            measured.push_back(platform::textHeight(platform::scaledFont(family, height, dpi)));
+        QCOMPARE(measured, textHeights);
     }
 
     void scaledFontCharacterHeightFollowsResolution_data() {

@@ -75,6 +75,21 @@ class ScrollInViewTest : public QObject {
         form.field->setFocus(Qt::OtherFocusReason);
         QCOMPARE(form.scrolled(), QPoint(0, 220));
     }
+
+    // The view shrinks after the focus has arrived (the window resized by the
+    // user, or by a window manager after the window was activated): the
+    // focused control comes into view again.
+    void keepFocusInViewScrollsWhenTheViewShrinks() {
+        Form form;
+        form.field->setGeometry(120, 70, 50, 20);
+        platform::keepFocusInView(&form.area);
+        form.area.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form.area));
+        form.field->setFocus(Qt::OtherFocusReason);
+        QCOMPARE(form.scrolled(), QPoint(0, 0));
+        form.area.resize(150, 60);
+        QTRY_COMPARE(form.scrolled(), QPoint(20, 30));
+    }
 };
 
 QTEST_MAIN(ScrollInViewTest)
