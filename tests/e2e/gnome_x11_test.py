@@ -1,9 +1,5 @@
 #!/usr/bin/env python3
-"""The real Veltrano on GNOME Shell on X11 (on Xvfb),
-in a private session: the checks of desktop_checks.py.
-
-Usage: gnome_x11_test.py PATH_TO_VELTRANO  (with Debian's python3, for pyatspi)
-"""
+"""The real Veltrano on GNOME Shell on X11 (on Xvfb): the checks of desktop_checks.py."""
 import sys
 
 from desktop_checks import PIECES, on_desktop

@@ -1,9 +1,6 @@
 #!/usr/bin/env python3
-"""The real Veltrano on KWin on Wayland (its virtual back end) and through its
-Xwayland, in a private session: the checks of desktop_checks.py.
-
-Usage: kwin_wayland_test.py PATH_TO_VELTRANO  (with Debian's python3, for pyatspi)
-"""
+"""The real Veltrano on KWin on Wayland (its virtual back end) and through
+its Xwayland: the checks of desktop_checks.py."""
 import sys
 
 from desktop_checks import PIECES, on_desktop
