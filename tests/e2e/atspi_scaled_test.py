@@ -23,21 +23,17 @@ import sys
 import tempfile
 
 from accessibility_bus import BUS_PIECES, PYATSPI, AccessibilityBus, descendants, extents
-from desktops import read_png
+from desktops import near, read_png
+from dpi_sweep import DPIS, lies_as_at_96, sweep
 from harness import run_test
 from program import Program
 from xdisplay import DPI_PIECES, X_PIECES, VirtualDisplay, inside
 
-DPIS = [96, 120, 144, 192]
 WINDOW = ("frame", "Veltrano")
 CONTROLS = [("label", "Name:"), ("text", "Name"), ("label", "Gehalt:"), ("text", "Gehalt"),
             ("push button", "Löschen")]
 OUTLINED = {("text", "Name"), ("text", "Gehalt"), ("push button", "Löschen")}
 MARGIN = 6  # around a control, where nothing else is drawn
-
-
-def near(a, b, tolerance=2):
-    return all(abs(x - y) <= tolerance for x, y in zip(a, b))
 
 
 def screenshot(program, folder):
@@ -66,7 +62,6 @@ def drawn(rows, width, box, face):
 def drive(check, bus, binary, dpi, at96, folder):
     import pyatspi
     tag = f"[{dpi} dpi]"
-    ratio = dpi / 96
     with VirtualDisplay(size=(1600, 1200), dpi=dpi) as display:
         with Program(display, binary, bus=bus) as program:
             controls = program.controls()
@@ -74,7 +69,7 @@ def drive(check, bus, binary, dpi, at96, folder):
             frame = controls[WINDOW]
             reported = extents(frame)
             print(f"{tag} X window {window}, AT-SPI window {reported}")
-            check(near(reported, window), f"the window's extents {reported} are its X window's {window}")
+            check(near(reported, window, slack=2), f"the window's extents {reported} are its X window's {window}")
             fillers = [n for n in descendants(frame) if n.getRoleName() == "filler"]
             check(fillers and all(inside(extents(n), window, tolerance=2) for n in fillers),
                   f"the client area's fillers lie on the window: {[extents(n) for n in fillers]}")
@@ -90,19 +85,17 @@ def drive(check, bus, binary, dpi, at96, folder):
                 print(f"{tag} {key[0]} {key[1]!r}: AT-SPI {box}, drawn at "
                       f"{seen and (seen[0] + window[0], seen[1] + window[1], seen[2], seen[3])}")
                 if key in OUTLINED:
-                    check(seen is not None and near(seen, local),
+                    check(near(seen, local, slack=2),
                           f"{key} is drawn where it is reported: {seen} vs {local} in the window")
                 else:
                     check(seen is not None and inside(seen, local, tolerance=2),
                           f"{key}'s caption is drawn inside its box: {seen} vs {local} in the window")
-                if at96:
-                    expected = tuple(round(v * ratio) for v in at96[key])
-                    check(near(local, expected),
-                          f"{key} lies at {local} in the window: its place at 96 dpi times {ratio} {expected}")
                 x, y, w, h = box
                 hit = frame.queryComponent().getAccessibleAtPoint(x + w // 2, y + h // 2, pyatspi.DESKTOP_COORDS)
                 found = hit and (hit.getRoleName(), hit.name)
                 check(found == key, f"at the centre of {key} the window answers {found}")
+            if at96:
+                lies_as_at_96(check, layout, at96, dpi)
             check(program.close() == 0, "closes with alt+F4 and exit code 0")
         return layout
 
@@ -112,13 +105,8 @@ def main(check, argv):
     folder = tempfile.mkdtemp(prefix="veltrano-scaled-")
     try:
         with AccessibilityBus() as bus:
-            at96 = None
-            for dpi in DPIS:
-                layout = None
-                with check.case(f"{dpi} dpi") as case:
-                    layout = drive(case, bus, binary, dpi, at96, folder)
-                if dpi == 96:
-                    at96 = layout
+            sweep(check, [(dpi,) for dpi in DPIS], lambda dpi: f"{dpi} dpi",
+                  lambda case, dpi, at96: drive(case, bus, binary, dpi, at96, folder))
     finally:
         shutil.rmtree(folder, ignore_errors=True)
 

@@ -43,7 +43,7 @@ import time
 
 from accessibility_bus import BUS_PIECES, PYATSPI, AccessibilityBus
 from harness import run_test
-from processes import run
+from processes import run, spawn
 from program import Program
 from screen_reader import ORCA_PIECES, Orca, Session, SpeechServer
 from xdisplay import X_PIECES, VirtualDisplay
@@ -60,8 +60,8 @@ def rewriting_keyboard_map(program):
     env = program.env
     keymap = subprocess.run(["xkbcomp", env["DISPLAY"], "-"], env=env, capture_output=True,
                             check=True, timeout=10).stdout
-    writer = subprocess.Popen(["xkbcomp", "-w0", "-", env["DISPLAY"]], stdin=subprocess.PIPE, env=env,
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    writer = spawn(["xkbcomp", "-w0", "-", env["DISPLAY"]], stdin=subprocess.PIPE, env=env, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL)
     writer.stdin.write(keymap)
     writer.stdin.close()
     return lambda: writer.wait(timeout=10)

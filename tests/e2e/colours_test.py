@@ -194,16 +194,16 @@ def held(check, name, figures, tag):
 
 
 def started(desktop, binary, bus, **extra_env):
-    """The program in the session, once its controls show through AT-SPI and
-    its window is active. A GNOME session names its desktop (gnome-session
-    does); the program reads GNOME's keys there alone."""
+    """The program in the session, once its window is active (Program waits
+    for that) and its controls show through AT-SPI. A GNOME session names its
+    desktop (gnome-session does); the program reads GNOME's keys there
+    alone."""
     program = Program(desktop, binary, bus=bus, extra_env=dict(XDG_CURRENT_DESKTOP="GNOME", **extra_env), seconds=60)
     try:
         program.controls(60)
     except BaseException:
         program.__exit__()
         raise
-    wait_for(lambda: run("xdotool", "getactivewindow", env=desktop.env) == program.window, 10)
     return program
 
 

@@ -1,20 +1,21 @@
 #!/usr/bin/env python3
-"""The real Veltrano started from a terminal, with no display or on Qt's
-offscreen platform:
+"""The real Veltrano started from a terminal, for what only the program
+itself shows (the answers and lines themselves are unit cases of
+tests/platform/qt/start/commandline_test.cpp):
 
-- with no display, or one that cannot be opened, it says in one line on
-  standard error what is wrong and what to do and exits with status 1 (not
-  killed by a signal: no abort, no core dump);
-- --version, --help and --help-all answer on standard output with status 0,
-  without a display; --help-all lists the toolkit's own options;
-- an unknown option or an argument is one line on standard error, status 1,
-  also where a display would open the window;
+- with no display, it says in one line on standard error what is wrong and
+  what to do and exits with status 1 (not killed by a signal: no abort, no
+  core dump);
+- --version and --help-all answer on standard output with status 0, without
+  a display; --version names the version the build was made with, --help-all
+  lists the toolkit's own options;
+- an answer that cannot be written (standard output on /dev/full, or closed)
+  is a write error, status 1; with standard output closed an error still
+  says its line;
+- the usage quotes the program's name (argv[0]) escaped;
+- the answers say nothing of a missing XDG_RUNTIME_DIR;
 - the toolkit's own options keep working: -platform offscreen (or
-  QT_QPA_PLATFORM=offscreen) opens the window there, and the program runs;
-- the small print: an answer that cannot be written (standard output on
-  /dev/full, or closed) is a write error, status 1; what the error line and
-  the usage quote from the command line is escaped and cut; the answers say
-  nothing of a missing XDG_RUNTIME_DIR.
+  QT_QPA_PLATFORM=offscreen) opens the window there, and the program runs.
 
 Usage: commandline_test.py PATH_TO_VELTRANO VERSION
 """
@@ -26,8 +27,9 @@ import tempfile
 
 from harness import run_test
 from program import Program, Terminal
-HINT = "; run it in a desktop session or set DISPLAY or WAYLAND_DISPLAY"
 OPTIONS_HINT = "; Veltrano --help lists the options"
+FULL = "Veltrano: write error on standard output: No space left on device"
+CLOSED = ["sh", "-c", 'exec "$@" >&-', "sh"]  # runs the program with standard output closed
 
 
 def unused_display():
@@ -38,100 +40,79 @@ def unused_display():
     return f":{n}"
 
 
+def started(binary, env, arguments, name=None, stdout=subprocess.PIPE, wrapper=()):
+    """The program started from a terminal with env, under argv[0] name if given."""
+    named = {"executable": binary} if name else {}
+    return Program(Terminal(env), name or binary, arguments=arguments, wrapper=wrapper, wait=False, stdout=stdout,
+                   stderr=subprocess.PIPE, text=True, **named)
+
+
+def answered(binary, env, arguments, **how):
+    """(status, standard output or None, standard error) of the program's answer."""
+    with started(binary, env, arguments, **how) as program:
+        out, err = program.proc.communicate(timeout=30)
+        return program.proc.returncode, out, err
+
+
 def main(check, argv):
     binary, version = os.path.abspath(argv[0]), argv[1]
     runtime = tempfile.mkdtemp(prefix="veltrano-commandline-")  # mode 0700, no Wayland socket in it
     base = {k: v for k, v in os.environ.items()
             if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE")}
     base["XDG_RUNTIME_DIR"] = runtime
-    display = unused_display()
-    rows = [  # (what, arguments, extra environment, status, standard output, standard error)
-        ("no display", [], {}, 1, "",
-         "Veltrano: no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)" + HINT),
-        ("an X display that cannot be opened", [], {"DISPLAY": display}, 1, "",
-         f"Veltrano: cannot open the display '{display}'" + HINT),
-        ("a Wayland display that cannot be opened", [], {"WAYLAND_DISPLAY": "wayland-none"}, 1, "",
-         "Veltrano: cannot open the Wayland display 'wayland-none'" + HINT),
-        ("QT_QPA_PLATFORM=xcb, no X display", [], {"QT_QPA_PLATFORM": "xcb", "DISPLAY": display}, 1, "",
-         f"Veltrano: cannot open the display '{display}'" + HINT),
-        ("-platform xcb, no X display", ["-platform", "xcb"], {"WAYLAND_DISPLAY": "wayland-none"}, 1, "",
-         "Veltrano: no display to show the window on (DISPLAY is not set)" + HINT),
-        ("--version", ["--version"], {}, 0, f"Veltrano {version}\n", ""),
-        ("-v, with an X display that cannot be opened", ["-v"], {"DISPLAY": display}, 0, f"Veltrano {version}\n",
-         ""),
-        ("--version with the toolkit's -style", ["-style", "fusion", "--version"], {}, 0, f"Veltrano {version}\n",
-         ""),
-        ("an unknown option", ["-platform", "offscreen", "--bogus"], {}, 1, "",
-         "Veltrano: unknown option 'bogus'" + OPTIONS_HINT),
-        ("an argument", ["payroll.dat"], {"QT_QPA_PLATFORM": "offscreen"}, 1, "",
-         "Veltrano: unexpected argument 'payroll.dat'" + OPTIONS_HINT),
-        ("--version with an unknown option", ["--version", "--bogus"], {}, 1, "",
-         "Veltrano: unknown option 'bogus'" + OPTIONS_HINT),
-    ]
+    unopened = dict(base, DISPLAY=unused_display())
     try:
-        for what, arguments, extra, status, out, err in rows:
-            with check.case(what) as case:
-                r = subprocess.run([binary, *arguments], env=dict(base, **extra), capture_output=True, text=True,
-                                   timeout=30)
-                case(r.returncode == status, f"exit status {status}: {r.returncode}")
-                case(r.stdout == out, f"standard output {out!r}: {r.stdout!r}")
-                case(r.stderr == (err + "\n" if err else ""), f"standard error {err!r}: {r.stderr!r}")
+        with check.case("no display") as case:
+            line = ("Veltrano: no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+                    "run it in a desktop session or set DISPLAY or WAYLAND_DISPLAY\n")
+            status, out, err = answered(binary, base, [])
+            case((status, out, err) == (1, "", line), f"status 1, the one line {line!r}: {status}, {out!r}, {err!r}")
 
-        for arguments, options in ((["--help"], ["-h, --help", "--help-all", "-v, --version"]),
-                                   (["--help-all"], ["--help-all", "--platform <platformName[:options]>",
-                                                     "--qwindowgeometry <geometry>", "-v, --version"])):
-            with check.case(arguments[0]) as case:
-                r = subprocess.run([binary, *arguments], env=dict(base, DISPLAY=display), capture_output=True,
-                                   text=True, timeout=30)
-                case(r.returncode == 0 and r.stderr == "",
-                     f"status 0, nothing on standard error: {r.returncode}, {r.stderr!r}")
-                case(r.stdout.startswith("Usage: ") and all(o in r.stdout for o in options),
-                     f"usage with {options}: {r.stdout!r}")
+        with check.case("--version, no display") as case:
+            status, out, err = answered(binary, base, ["--version"])
+            case((status, out, err) == (0, f"Veltrano {version}\n", ""),
+                 f"status 0, 'Veltrano {version}': {status}, {out!r}, {err!r}")
 
-        long = "x" * 100000
-        # (what, argv[0], arguments, standard output: a file, None for closed
-        # or "-" to read it, status, standard error)
+        with check.case("--help-all, no display") as case:
+            options = ["--help-all", "--platform <platformName[:options]>", "--qwindowgeometry <geometry>",
+                       "-v, --version"]
+            status, out, err = answered(binary, base, ["--help-all"])
+            case(status == 0 and err == "", f"status 0, nothing on standard error: {status}, {err!r}")
+            case(out.startswith("Usage: ") and all(o in out for o in options), f"usage with {options}: {out!r}")
+
+        # (what, arguments, how: a file for standard output or CLOSED, status, standard error)
         rows = [
-            ("--version on a full disk", binary, ["--version"], "/dev/full", 1,
-             "Veltrano: write error on standard output: No space left on device"),
-            ("--help on a full disk", binary, ["--help"], "/dev/full", 1,
-             "Veltrano: write error on standard output: No space left on device"),
-            ("--help-all on a full disk", binary, ["--help-all"], "/dev/full", 1,
-             "Veltrano: write error on standard output: No space left on device"),
-            ("--version, standard output closed", binary, ["--version"], None, 1,
+            ("--version on a full disk", ["--version"], "/dev/full", 1, FULL),
+            ("--help on a full disk", ["--help"], "/dev/full", 1, FULL),
+            ("--help-all on a full disk", ["--help-all"], "/dev/full", 1, FULL),
+            ("--version, standard output closed", ["--version"], CLOSED, 1,
              "Veltrano: write error on standard output: Bad file descriptor"),
-            ("an error, standard output closed", binary, ["--version", "--bogus"], None, 1,
+            ("an error, standard output closed", ["--version", "--bogus"], CLOSED, 1,
              "Veltrano: unknown option 'bogus'" + OPTIONS_HINT),
-            ("an unknown option of 100,000 characters", binary, ["-platform", "offscreen", "--" + long], os.devnull,
-             1, f"Veltrano: unknown option '{long[:64]}...'" + OPTIONS_HINT),
-            ("an argument with control characters", binary, ["-platform", "offscreen", "a\x1b[2Jb\nc\u202e"],
-             os.devnull, 1, "Veltrano: unexpected argument 'a\\x1b[2Jb\\nc\\u202e'" + OPTIONS_HINT),
-            ("--help under a name with control characters", "Vel\x1b]0;x\atrano", ["--help"], "-", 0, ""),
         ]
-        for what, name, arguments, out, status, err in rows:
-            with check.case(what) as case, open(out if out not in (None, "-") else os.devnull, "w") as target:
-                r = subprocess.run([name, *arguments], executable=binary, env=dict(base, DISPLAY=display),
-                                   stdout=subprocess.PIPE if out == "-" else target, stderr=subprocess.PIPE,
-                                   text=True, timeout=30, preexec_fn=None if out else lambda: os.close(1))
-                case(r.returncode == status and r.stderr == (err + "\n" if err else ""),
-                     f"status {status}, standard error {err!r}: {r.returncode}, {r.stderr!r}")
-                if out == "-":
-                    case(r.stdout.startswith("Usage: Vel\\x1b]0;x\\x07trano [options]\n"),
-                         f"the usage names it escaped: {r.stdout[:60]!r}")
+        for what, arguments, out, status, err in rows:
+            with check.case(what) as case, open(os.devnull if out is CLOSED else out, "w") as target:
+                how = {"wrapper": CLOSED, "stdout": subprocess.DEVNULL} if out is CLOSED else {"stdout": target}
+                got, _, said = answered(binary, unopened, arguments, **how)
+                case(got == status and said == err + "\n",
+                     f"status {status}, standard error {err!r}: {got}, {said!r}")
+
+        with check.case("--help under a name with control characters") as case:
+            status, out, err = answered(binary, unopened, ["--help"], name="Vel\x1b]0;x\atrano")
+            case(status == 0 and err == "", f"status 0, nothing on standard error: {status}, {err!r}")
+            case(out.startswith("Usage: Vel\\x1b]0;x\\x07trano [options]\n"), f"the usage names it escaped: {out[:60]!r}")
 
         no_runtime = {k: v for k, v in base.items() if k != "XDG_RUNTIME_DIR"}
         for arguments in (["--version"], ["--help"]):
             with check.case(f"{arguments[0]} without XDG_RUNTIME_DIR") as case:
-                r = subprocess.run([binary, *arguments], env=no_runtime, capture_output=True, text=True, timeout=30)
-                case(r.returncode == 0 and r.stderr == "",
-                     f"status 0, nothing on standard error: {r.returncode}, {r.stderr!r}")
+                status, _, err = answered(binary, no_runtime, arguments)
+                case(status == 0 and err == "", f"status 0, nothing on standard error: {status}, {err!r}")
 
         # The toolkit's options open the window offscreen: the program runs
         # until it is ended.
         for arguments, extra in ((["-platform", "offscreen"], {}), ([], {"QT_QPA_PLATFORM": "offscreen"})):
             with check.case(f"{arguments or extra}") as case, \
-                    Program(Terminal(dict(base, **extra)), binary, arguments=arguments, wait=False,
-                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True) as program:
+                    started(binary, dict(base, **extra), arguments, stdout=subprocess.DEVNULL) as program:
                 try:
                     program.proc.wait(timeout=3)
                     case(False, f"the program runs offscreen: ended with {program.proc.returncode}, "

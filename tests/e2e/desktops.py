@@ -119,17 +119,8 @@ class Weston(Service):
             return None
         width, height, rows = read_png(shots[0])
         shutil.rmtree(folder)
-        background = bytes(self.BACKGROUND)
-        plain = background * width
-        left, right, top, bottom = width, -1, None, None
-        for y, row in enumerate(rows):
-            if row == plain:
-                continue
-            xs = [x for x in range(width) if row[3 * x:3 * x + 3] != background]
-            left, right = min(left, xs[0]), max(right, xs[-1])
-            top = y if top is None else top
-            bottom = y
-        return None if top is None else (left, top, right - left + 1, bottom - top + 1)
+        empty = (width, height, [bytes(self.BACKGROUND) * width] * height)
+        return changed_outline(empty, (width, height, rows))
 
 
 class XwaylandDisplay(Service):
@@ -278,8 +269,10 @@ def gdbus(env, destination, path, method, *args, timeout=20):
     return r.stdout.strip()
 
 
-def near(size, expected, slack=1):
-    return size is not None and all(abs(a - b) <= slack for a, b in zip(size, expected))
+def near(box, expected, slack=1):
+    """Whether each value of box (a size, a point or a box; None is near
+    nothing) is within slack of expected's."""
+    return box is not None and all(abs(a - b) <= slack for a, b in zip(box, expected))
 
 
 def outline(desktop, before, name=None):

@@ -28,18 +28,12 @@ import sys
 
 from accessibility_bus import (BUS_PIECES, PYATSPI, AccessibilityBus, character_extents, descendants, extents, showing,
                                text)
+from dpi_sweep import DPIS, lies_as_at_96, sweep
 from harness import run_test
 from program import Program
 from xdisplay import DPI_PIECES, X_PIECES, VirtualDisplay, inside
 
-ROWS = [  # (Xft.dpi, Qt's scaling on)
-    (96, True),
-    (120, True),
-    (144, True),
-    (192, True),
-    (144, False),
-    (192, False),
-]
+ROWS = [(dpi, True) for dpi in DPIS] + [(144, False), (192, False)]  # (Xft.dpi, Qt's scaling on)
 FRAME = (200, 99, 367, 173)
 DESIGN = {  # the form description's bounds of the controls that the rule moves and sizes
     ("text", "Gehalt"): (80, 56, 241, 24),
@@ -83,7 +77,7 @@ def measured_height(layout):
 
 
 def drive(check, bus, binary, dpi, scaling, at96):
-    tag = f"[{dpi} dpi, Qt scaling {'on' if scaling else 'off'}]"
+    tag = f"[{label(dpi, scaling)}]"
     with VirtualDisplay(size=(1600, 1200), dpi=dpi) as display:
         extra = {} if scaling else {"QT_ENABLE_HIGHDPI_SCALING": "0"}
         with Program(display, binary, bus=bus, extra_env=extra) as program:
@@ -106,8 +100,7 @@ def drive(check, bus, binary, dpi, scaling, at96):
                 check(all(abs(a - b) <= 2 for a, b in zip(frame, expected)),
                       f"frame {frame} is {FRAME} times {ratio} ({expected}) within 2 pixels")
                 if at96:
-                    check(all(abs(a - b * ratio) <= 2 for key in layout for a, b in zip(layout[key], at96[key])),
-                          f"the controls lie as at 96 dpi times {ratio}: {layout} vs {at96}")
+                    lies_as_at_96(check, layout, at96, dpi)
                 check(all(inside(r, viewport) for r in rects.values()), "every control inside the client")
                 keys = list(rects)
                 check(not any(overlap(rects[a], rects[b]) for i, a in enumerate(keys) for b in keys[i + 1:]),
@@ -131,16 +124,14 @@ def drive(check, bus, binary, dpi, scaling, at96):
         return layout
 
 
+def label(dpi, scaling):
+    return f"{dpi} dpi, Qt scaling {'on' if scaling else 'off'}"
+
+
 def main(check, argv):
     binary = os.path.abspath(argv[0])
-    at96 = None
     with AccessibilityBus() as bus:
-        for dpi, scaling in ROWS:
-            layout = None
-            with check.case(f"{dpi} dpi, Qt scaling {'on' if scaling else 'off'}") as case:
-                layout = drive(case, bus, binary, dpi, scaling, at96)
-            if dpi == 96:
-                at96 = layout
+        sweep(check, ROWS, label, lambda case, dpi, scaling, at96: drive(case, bus, binary, dpi, scaling, at96))
 
 
 if __name__ == "__main__":

@@ -1,7 +1,8 @@
-"""Starting and stopping what a test runs. Every process is started through
-spawn(), so that it dies with the test also when the test itself is killed
-(ctest kills a test at its timeout with SIGKILL, which no clean-up code
-sees), and stopped by its id (stop, finish). Everything a test starts with
+"""Starting and stopping what a test runs. Every process that runs on while
+the test goes on is started through spawn(), so that it dies with the test
+also when the test itself is killed (ctest kills a test at its timeout with
+SIGKILL, which no clean-up code sees), and stopped by its id (stop, finish);
+a short command that the test waits for (run, subprocess.run) has a timeout. Everything a test starts with
 more than one step (a display, a bus, a desktop, the program) is a Service,
 used as a context manager. wait_for is the one deadline loop of the tests:
 wait with it, not with a loop of one's own."""

@@ -1,20 +1,20 @@
 #include "platform/qt/base/regional.h"
 
+#include <QList>
 #include <QLocale>
-#include <QStringView>
 
 namespace platform {
 
-std::string decimalSeparatorOf(const QLocale& locale) {
-    const QString symbol = locale.decimalPoint();
-    if (symbol.isEmpty()) return ".";
-    // First character, kept whole when it is a surrogate pair.
-    const qsizetype length = symbol.at(0).isHighSurrogate() && symbol.size() > 1 ? 2 : 1;
-    return symbol.first(length).toUtf8().toStdString();
+std::string decimalSeparatorOf(const QString& symbol) {
+    // The first code point: a character outside the BMP stays whole.
+    const QList<uint> points = symbol.toUcs4();
+    if (points.isEmpty()) return ".";
+    const auto first = static_cast<char32_t>(points.first());
+    return QString::fromUcs4(&first, 1).toStdString();
 }
 
 const std::string& decimalSeparator() {
-    static const std::string separator = decimalSeparatorOf(QLocale::system());
+    static const std::string separator = decimalSeparatorOf(QLocale::system().decimalPoint());
     return separator;
 }
 

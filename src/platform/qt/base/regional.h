@@ -3,14 +3,15 @@
 // when the locale gives none.
 #pragma once
 
-#include <string>
+#include <QString>
 
-class QLocale;
+#include <string>
 
 namespace platform {
 
-// The rule, for any locale. UTF-8.
-std::string decimalSeparatorOf(const QLocale& locale);
+// The rule, for a locale's decimal symbol (QLocale::decimalPoint): its first
+// character, "." for none. UTF-8.
+std::string decimalSeparatorOf(const QString& symbol);
 
 // The system's separator, read on the first call and kept for the run.
 const std::string& decimalSeparator();

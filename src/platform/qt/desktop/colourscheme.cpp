@@ -1,6 +1,5 @@
 #include "platform/qt/desktop/colourscheme.h"
 
-#include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>

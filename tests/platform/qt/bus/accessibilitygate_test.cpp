@@ -7,7 +7,9 @@
 
 #include <QAccessible>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
@@ -29,7 +31,8 @@ const QString kService = QStringLiteral(":1.42");
 // The window's client area at (201, 119): the name field at (75, 15) in the
 // client, as the program lays it out at 96 dpi; a second field and the button
 // each in a row of its own, so that their parent's corner is not the
-// window's; an icon.
+// window's; an icon; and Qt's own line edit beside the name field, a text
+// that is not the program's edit field.
 struct Form {
     Form() {
         platform::installWindowAccessibility(&window);
@@ -55,6 +58,8 @@ struct Form {
         icon = new QLabel(client);
         icon->setPixmap(picture);
         icon->setGeometry(8, 80, 32, 32);
+        plain = new QLineEdit(QStringLiteral("Name:"), client);
+        plain->setGeometry(305, 15, 50, 23);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         for (platform::Edit* f : {field, nested}) {
@@ -69,6 +74,7 @@ struct Form {
     platform::Edit* nested;  // in a row of its own
     QPushButton* button;
     QLabel* icon;
+    QLineEdit* plain;
 };
 
 qreal ratio() { return QWidget().devicePixelRatioF(); }
@@ -91,11 +97,13 @@ QString pathOf(QAccessibleInterface* iface) {
 }
 
 // The gate's answer to the call of the method on the object, or nothing when
-// it hands the call on to the bridge.
+// it hands the call on to the bridge. An interface without a dot is AT-SPI's.
 std::optional<QDBusMessage> answerTo(QAccessibleInterface* iface, const char* interface,
                                      const char* method, const QVariantList& arguments) {
+    const QString name = QLatin1String(interface);
     QDBusMessage call = QDBusMessage::createMethodCall(
-        kService, pathOf(iface), QStringLiteral("org.a11y.atspi.") + QLatin1String(interface),
+        kService, pathOf(iface),
+        name.contains(u'.') ? name : QStringLiteral("org.a11y.atspi.") + name,
         QLatin1String(method));
     call.setArguments(arguments);
     return platform::gateAnswer(call, kService);
@@ -274,6 +282,81 @@ class AccessibilityGateTest : public QObject {
                  inWindow.translated(accessible(&form->window)->rect().topLeft()));
         const QVariantList at = ask(icon, "Image", "GetImagePosition", {kParent}).arguments();
         QCOMPARE(QPoint(at.value(0).toInt(), at.value(1).toInt()), inWindow.topLeft());
+    }
+
+    // The character at an offset in characters, as its code point (the
+    // bridge's answer would be a UTF-16 unit); 0 outside the text.
+    void theCharacterAtAnOffsetIsACodePoint_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<int>("character");
+        QTest::newRow("first") << "Pelvo" << 0 << int(u'P');
+        QTest::newRow("last") << "Pelvo" << 4 << int(u'o');
+        QTest::newRow("at_the_end") << "Pelvo" << 5 << 0;
+        QTest::newRow("before_the_start") << "Pelvo" << -1 << 0;
+        QTest::newRow("two_units_one_character") << "a\U0001F642b" << 1 << 0x1F642;
+        QTest::newRow("after_two_units") << "a\U0001F642b" << 2 << int(u'b');
+    }
+    void theCharacterAtAnOffsetIsACodePoint() {
+        QFETCH(QString, text);
+        QFETCH(int, offset);
+        QFETCH(int, character);
+        form->field->setText(text);
+        QCOMPARE(ask(accessible(form->field), "Text", "GetCharacterAtOffset", {offset})
+                     .arguments()
+                     .value(0)
+                     .toInt(),
+                 character);
+    }
+
+    // Calls that the bridge cannot answer safely are answered by the gate: bounded
+    // ranges, a list of none in the type AT-SPI gives them, and
+    // Properties.GetAll, whose one argument the bridge reads past.
+    void callsTheBridgeCannotAnswerSafely() {
+        QAccessibleInterface* field = accessible(form->field);
+        const QDBusMessage ranges =
+            ask(field, "Text", "GetBoundedRanges", {0, 0, 400, 400, kScreen, 0u, 0u});
+        QCOMPARE(errorOf(ranges), QString());
+        QCOMPARE(ranges.arguments().size(), 1);
+        QCOMPARE(QDBusMetaType::typeToSignature(ranges.arguments().value(0).metaType()), "a(iisv)");
+        const QDBusMessage all = ask(field, "org.freedesktop.DBus.Properties", "GetAll",
+                                     {QStringLiteral("org.a11y.atspi.Accessible")});
+        QCOMPARE(errorOf(all), QStringLiteral("org.freedesktop.DBus.Error.NotSupported"));
+    }
+
+    // A range's box, in screen coordinates: the program's edit field holds a
+    // range to its text; on another object's text (Qt's line edit) a range
+    // that reaches outside the text is refused, one inside it is the union of
+    // its characters' boxes.
+    void rangesOutsideTheText_data() {
+        QTest::addColumn<QString>("object");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("other_whole") << "plain" << 0 << 5 << false;
+        QTest::newRow("other_middle") << "plain" << 1 << 3 << false;
+        QTest::newRow("other_past_the_end") << "plain" << 0 << 6 << true;
+        QTest::newRow("other_before_the_start") << "plain" << -1 << 2 << true;
+        QTest::newRow("edit_field_past_the_end_held") << "field" << 0 << 99 << false;
+    }
+    void rangesOutsideTheText() {
+        QFETCH(QString, object);
+        QFETCH(int, start);
+        QFETCH(int, end);
+        QFETCH(bool, refused);
+        QAccessibleInterface* iface =
+            accessible(object == "plain" ? static_cast<QObject*>(form->plain) : form->field);
+        QAccessibleTextInterface* text = iface->textInterface();
+        QVERIFY(text);
+        const QDBusMessage reply = ask(iface, "Text", "GetRangeExtents", {start, end, kScreen});
+        QCOMPARE(errorOf(reply),
+                 refused ? QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs") : QString());
+        if (refused) return;
+        QRect union_;
+        for (int at = std::max(start, 0); at < std::min(end, text->characterCount()); ++at)
+            union_ |= text->characterRect(at);
+        QVERIFY(!union_.isEmpty());
+        QCOMPARE(boxIn(reply), union_);
     }
 
     // A coordinate type AT-SPI does not have is refused, not guessed.

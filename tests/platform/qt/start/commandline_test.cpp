@@ -1,6 +1,7 @@
 // The command line's answers and errors, which arguments start the toolkit
 // offscreen, the platform asked for, and the one line said when the toolkit
-// cannot start. (tests/e2e/commandline_test.py runs the program itself.)
+// cannot start. (tests/e2e/commandline_test.py runs the program for what only
+// it shows: no display, an answer that cannot be written, argv[0].)
 #include <QtTest>
 
 #include <QRegularExpression>
@@ -57,12 +58,13 @@ class CommandLineTest : public QObject {
         QTest::newRow("an_argument")
             << "payroll.dat" << 1 << ""
             << "Veltrano: unexpected argument 'payroll.dat'; Veltrano --help lists the options";
-        QTest::newRow("unknown_option_cut") << "--" + QString(100, u'x') << 1 << ""
+        QTest::newRow("unknown_option_cut") << "--" + QString(100000, u'x') << 1 << ""
                                             << "Veltrano: unknown option '" + QString(64, u'x') +
                                                    "...'; Veltrano --help lists the options";
         QTest::newRow("argument_escaped")
-            << "a\x1b[2Jb" << 1 << ""
-            << "Veltrano: unexpected argument 'a\\x1b[2Jb'; Veltrano --help lists the options";
+            << "a\x1b[2Jb\nc\u202e" << 1 << ""
+            << "Veltrano: unexpected argument 'a\\x1b[2Jb\\nc\\u202e'; Veltrano --help lists "
+               "the options";
         QTest::newRow("value_given_to_a_flag_escaped")
             << "--version=\x07" << 1 << ""
             << "Veltrano: unexpected value after '--version'; Veltrano --help lists the options";

@@ -1,9 +1,46 @@
 // The scaling variables' values, read as the toolkit reads them: kept when
 // they are within the range, else the one line said as they are dropped.
-// (tests/e2e/environment_test.py starts the program with them.)
+// Closed standard descriptors opened on /dev/null, and the room to open the
+// window under a memory limit, each in a child process of its own.
+// (tests/e2e/environment_test.py starts the program in such environments.)
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+
 #include "platform/qt/start/startenvironment.h"
+
+namespace {
+
+// Runs body in a child process: its exit status (0 when what it checked
+// held), 128 + the signal that ended it.
+template <typename Body> int inChild(Body body) {
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) _exit(body());
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_rdev == b.st_rdev;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+constexpr bool kSanitized = __has_feature(address_sanitizer);
+#else
+constexpr bool kSanitized = false;
+#endif
+
+}  // namespace
 
 class StartEnvironmentTest : public QObject {
     Q_OBJECT
@@ -65,6 +102,83 @@ class StartEnvironmentTest : public QObject {
         QCOMPARE(platform::scalingProblem(QStringLiteral("Veltrano"), "QT_SCALE_FACTOR", value),
                  "Veltrano: ignored QT_SCALE_FACTOR='\\x1b[2J" + QString(60, u'9') +
                      "...', not a number from 0.5 to 8");
+    }
+
+    // Each closed descriptor of 0, 1 and 2 is opened on /dev/null (0 to
+    // read, 1 and 2 to write), an open one is kept; whether standard output
+    // was closed is remembered. The child says what went wrong by its
+    // status: 1 the call failed, 2 a descriptor is not what it should be,
+    // 3 standard output's memory is wrong.
+    void closedStandardDescriptorsAreOpenedOnDevNull_data() {
+        QTest::addColumn<QList<int>>("closed");
+        QTest::newRow("none") << QList<int>{};
+        QTest::newRow("input") << QList<int>{0};
+        QTest::newRow("output") << QList<int>{1};
+        QTest::newRow("error") << QList<int>{2};
+        QTest::newRow("output_and_error") << QList<int>{1, 2};
+        QTest::newRow("all_three") << QList<int>{0, 1, 2};
+    }
+    void closedStandardDescriptorsAreOpenedOnDevNull() {
+        QFETCH(QList<int>, closed);
+        const int status = inChild([&closed] {
+            struct stat null {};
+            if (stat("/dev/null", &null) != 0) return 9;
+            struct stat before[3] = {};
+            for (int fd = 0; fd <= 2; ++fd) {
+                if (closed.contains(fd)) {
+                    close(fd);
+                } else {
+                    // An open descriptor that is not /dev/null, whatever the
+                    // test was started with.
+                    const int zero = open("/dev/zero", O_RDWR);
+                    if (zero < 0 || dup2(zero, fd) != fd) return 9;
+                    if (zero != fd) close(zero);
+                    fstat(fd, &before[fd]);
+                }
+            }
+            if (!platform::openClosedStandardDescriptors()) return 1;
+            for (int fd = 0; fd <= 2; ++fd) {
+                struct stat now {};
+                if (fstat(fd, &now) != 0) return 2;
+                const int mode = fcntl(fd, F_GETFL) & O_ACCMODE;
+                const bool right =
+                    closed.contains(fd)
+                        ? sameFile(now, null) && mode == (fd == 0 ? O_RDONLY : O_WRONLY)
+                        : sameFile(now, before[fd]) && mode == O_RDWR;
+                if (!right) return 2;
+            }
+            return platform::standardOutputWasClosed() == closed.contains(1) ? 0 : 3;
+        });
+        QCOMPARE(status, 0);
+    }
+
+    // With the room, no line; under a memory limit that leaves less address
+    // space than the window needs, the line that says so (the child says 0
+    // when the line is as expected, 1 for no line, 2 for another line).
+    void resourceProblemUnderAMemoryLimit() {
+        QCOMPARE(platform::resourceProblem(QStringLiteral("Veltrano")), std::nullopt);
+        if (kSanitized) QSKIP("the sanitizers' own mappings do not fit under a memory limit");
+        const int status = inChild([] {
+            long pages = 0;
+            if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+                if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
+                std::fclose(statm);
+            }
+            if (pages <= 0) return 9;
+            // What is mapped now and 16 MB more: less than the window needs.
+            const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t{16} << 20);
+            const rlimit low{limit, limit};
+            if (setrlimit(RLIMIT_AS, &low) != 0) return 9;
+            const std::optional<QString> line =
+                platform::resourceProblem(QStringLiteral("Veltrano"));
+            if (!line) return 1;
+            return *line == QStringLiteral("Veltrano: not enough memory to open the window (64 MB "
+                                           "more address space needed); the memory limit "
+                                           "(ulimit -v) is too low")
+                       ? 0
+                       : 2;
+        });
+        QCOMPARE(status, 0);
     }
 };
 

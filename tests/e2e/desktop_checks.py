@@ -1,4 +1,3 @@
-#!/usr/bin/env python3
 """The real Veltrano on the desktops most users run, each in a private
 session with software rendering: GNOME Shell (mutter) on Wayland (headless)
 and on X11, KDE's KWin on Wayland (virtual back end) and on X11. One table of
@@ -25,17 +24,15 @@ text selected, Alt+F4 through KWin's input. (GNOME's Xwayland would take the
 first free X display, which other tests' servers may be taking: the session
 runs without it.)
 
-Usage: desktop_test.py PATH_TO_VELTRANO gnome-wayland|gnome-x11|kwin-wayland|kwin-x11
-(with Debian's python3, for pyatspi). VELTRANO_SHOTS=FOLDER keeps the
-screenshots there.
+The four ctest entries (gnome_wayland_test.py, gnome_x11_test.py,
+kwin_wayland_test.py, kwin_x11_test.py) each run on_desktop for theirs.
+VELTRANO_SHOTS=FOLDER keeps the screenshots there.
 """
 import os
-import sys
 import time
 
 from accessibility_bus import BUS_PIECES, PYATSPI, AccessibilityBus, extents
 from desktops import busy_top, changed_outline, near, outline
-from harness import needs, run_test
 from processes import run, wait_for
 from program import Program
 from xdisplay import X_PIECES
@@ -141,19 +138,15 @@ def through_xwayland(check, desktop, binary, bus):
         check(program.close(seconds=15) == 0, "Alt+F4 closes it, exit code 0")
 
 
-def main(check, argv):
-    binary, which = os.path.abspath(argv[0]), argv[1]
-    if which.startswith("kwin"):
-        import kwin
-        wayland = which == "kwin-wayland"
-        needs(kwin.KWIN_WAYLAND_PIECES if wayland else kwin.KWIN_X11_PIECES)
-        make = kwin.KWinWayland if wayland else kwin.KWinX11
-        first = {"xwayland": True} if wayland else {}
-    else:
-        import gnome
-        needs(gnome.GNOME_PIECES)
-        make = {"gnome-wayland": gnome.GnomeWayland, "gnome-x11": gnome.GnomeX11}[which]
-        first = {}
+# What every desktop's entry needs besides its desktop's pieces.
+PIECES = (X_PIECES, BUS_PIECES, PYATSPI)
+
+
+def on_desktop(check, argv, make, **first):
+    """The table of checks for the program (argv[0]) on the desktop that
+    make(bus_env, **first) starts: the session, the program through the
+    desktop's Xwayland where it has one, and the Wayland scales."""
+    binary = os.path.abspath(argv[0])
     with AccessibilityBus() as bus:
         with make(bus.env, **first) as desktop:
             with check.case(desktop.tag) as case:
@@ -172,7 +165,3 @@ def main(check, argv):
             for scale in (2, 1.5):
                 with check.case(f"scale {scale}") as case, make(bus.env, scale=scale) as desktop:
                     scaled(case, desktop, binary, bus)
-
-
-if __name__ == "__main__":
-    sys.exit(run_test(main, X_PIECES, BUS_PIECES, PYATSPI))
