@@ -178,8 +178,6 @@ void RelayedField::pass(QAccessibleEvent* event) {
     if (event->type() == QAccessible::Focus && hold_ != Hold::Off) release();
 }
 
-void RelayedField::hold() { hold_ = Hold::Holding; }
-
 // The held events of the field, told as the field now is: its selection, then
 // its caret; nothing once the focus has gone on.
 void RelayedField::release() {
@@ -200,7 +198,7 @@ void RelayedField::release() {
 }
 
 void RelayedField::holdUntilFocusTold() {
-    hold();
+    hold_ = Hold::Holding;
     QTimer::singleShot(0, field_, [field = field_] {
         RelayedField* relayed = relayedFields().value(field);
         if (relayed && relayed->hold_ != Hold::Off) relayed->release();
@@ -208,7 +206,7 @@ void RelayedField::holdUntilFocusTold() {
 }
 
 RelayedField::HeldSelection::HeldSelection(RelayedField& relayed) : relayed_(relayed) {
-    relayed_.hold();
+    relayed_.hold_ = Hold::Holding;
 }
 
 RelayedField::HeldSelection::~HeldSelection() { relayed_.release(); }

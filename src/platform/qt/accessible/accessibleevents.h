@@ -73,7 +73,6 @@ class RelayedField {
   private:
     static void relay(QAccessibleEvent* event);
     void pass(QAccessibleEvent* event);
-    void hold();
     void release();
 
     enum class Hold {
