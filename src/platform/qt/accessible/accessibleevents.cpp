@@ -4,10 +4,10 @@
 #include <memory>
 
 #include <QAccessible>
+#include <QHash>
 #include <QLineEdit>
 #include <QObject>
 #include <QTimer>
-#include <QVariant>
 #include <QWidget>
 
 #include "platform/qt/accessible/accessibleedit.h"
@@ -16,43 +16,21 @@ namespace platform {
 
 namespace {
 
-// The relay's marks on a field, as properties, so that they end with it.
-constexpr char kField[] = "platform_relayedField";       // bool
-constexpr char kHeld[] = "platform_eventsHeld";          // int: 1 held, 3 with events waiting
-constexpr char kTextTold[] = "platform_textChangeTold";  // bool
-constexpr char kTextExpected[] = "platform_textChangeExpected";  // bool
-
-constexpr int kHolding = 1;
-constexpr int kWaiting = 2;
+// The fields given to the relay, each with the relay's state for it.
+QHash<const QObject*, RelayedField*>& relayedFields() {
+    static QHash<const QObject*, RelayedField*> fields;
+    return fields;
+}
 
 QAccessible::UpdateHandler previousHandler = nullptr;
-void relay(QAccessibleEvent* event);
+QAccessible::UpdateHandler relayHandler = nullptr;
 
 // Hands the event on to whatever came before the relay: the bridge, or a
 // test's recorder.
 void tell(QAccessibleEvent* event) {
     QAccessible::installUpdateHandler(previousHandler);
     QAccessible::updateAccessibility(event);
-    QAccessible::installUpdateHandler(relay);
-}
-
-// The held events of the field, told as the field now is: its selection, then
-// its caret; nothing once the focus has gone on.
-void release(QWidget* field) {
-    const int held = field->property(kHeld).toInt();
-    field->setProperty(kHeld, QVariant());
-    if (!(held & kWaiting) || !field->hasFocus()) return;
-    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(field);
-    QAccessibleTextInterface* text = iface ? iface->textInterface() : nullptr;
-    if (!text) return;
-    int start = -1;
-    int end = -1;
-    text->selection(0, &start, &end);
-    QAccessibleTextSelectionEvent selection(field, start, end);
-    selection.setCursorPosition(text->cursorPosition());
-    tell(&selection);
-    QAccessibleTextCursorEvent caret(field, text->cursorPosition());
-    tell(&caret);
+    QAccessible::installUpdateHandler(relayHandler);
 }
 
 // The field's event in characters (code points), as a screen reader counts,
@@ -132,64 +110,132 @@ bool toldInCharacters(QWidget* field, QAccessibleEvent* event) {
     return true;
 }
 
-void relay(QAccessibleEvent* event) {
-    auto* field = qobject_cast<QWidget*>(event->object());
-    if (!field || !field->property(kField).toBool()) {
-        tell(event);
-        return;
-    }
-    switch (event->type()) {
-        case QAccessible::TextSelectionChanged:
-        case QAccessible::TextCaretMoved:
-            if (const int held = field->property(kHeld).toInt()) {
-                field->setProperty(kHeld, held | kWaiting);
-                return;
-            }
-            if (!field->hasFocus()) return;
-            break;
-        case QAccessible::TextInserted:
-        case QAccessible::TextRemoved:
-        case QAccessible::TextUpdated:
-            if (field->property(kTextExpected).toBool())
-                field->setProperty(kTextExpected, QVariant());  // the change signalled before
-            else
-                field->setProperty(kTextTold, true);
-            break;
-        default: break;
-    }
-    if (!toldInCharacters(field, event)) tell(event);
-    if (event->type() == QAccessible::Focus && field->property(kHeld).isValid()) release(field);
+// The change from one text to the other, as the part of `before` that
+// `after` replaces: from the first unit where they differ to the end of the
+// units they share at their ends, never parting the two units of a
+// character.
+struct TextChange {
+    int at;
+    QString removed;
+    QString inserted;
+};
+
+TextChange changeBetween(const QString& before, const QString& after) {
+    const qsizetype shorter = std::min(before.size(), after.size());
+    qsizetype start = 0;
+    while (start < shorter && before[start] == after[start]) ++start;
+    if (start > 0 && before[start - 1].isHighSurrogate()) --start;
+    qsizetype end = 0;  // units shared at the ends, after start
+    while (end < shorter - start &&
+           before[before.size() - 1 - end] == after[after.size() - 1 - end])
+        ++end;
+    if (end > 0 && before[before.size() - end].isLowSurrogate()) --end;
+    return {int(start), before.mid(start, before.size() - start - end),
+            after.mid(start, after.size() - start - end)};
 }
 
 }  // namespace
 
-void relayFieldEvents(QWidget* field) {
+RelayedField::RelayedField(QLineEdit* field) : field_(field), toldText_(field->text()) {
     [[maybe_unused]] static const bool installed = [] {
-        previousHandler = QAccessible::installUpdateHandler(relay);
+        relayHandler = &RelayedField::relay;
+        previousHandler = QAccessible::installUpdateHandler(relayHandler);
         return true;
     }();
-    field->setProperty(kField, true);
+    relayedFields().insert(field_, this);
 }
 
-void holdUntilFocusTold(QWidget* field) {
-    field->setProperty(kHeld, kHolding);
-    QTimer::singleShot(0, field, [field] {
-        if (field->property(kHeld).isValid()) release(field);
+RelayedField::~RelayedField() { relayedFields().remove(field_); }
+
+void RelayedField::relay(QAccessibleEvent* event) {
+    if (RelayedField* relayed = relayedFields().value(event->object()))
+        relayed->pass(event);
+    else
+        tell(event);
+}
+
+// The field's event, through the relay.
+void RelayedField::pass(QAccessibleEvent* event) {
+    switch (event->type()) {
+        case QAccessible::TextSelectionChanged:
+        case QAccessible::TextCaretMoved:
+            if (hold_ != Hold::Off) {
+                hold_ = Hold::Waiting;
+                return;
+            }
+            if (!field_->hasFocus()) return;
+            break;
+        case QAccessible::TextInserted:
+        case QAccessible::TextRemoved:
+        case QAccessible::TextUpdated:
+            // Qt's telling of the change just signalled counts for that change
+            // alone; any other comes before its signal.
+            change_ = change_ == Change::AwaitedFromQt ? Change::Untold : Change::ToldByQt;
+            break;
+        default: break;
+    }
+    if (!toldInCharacters(field_, event)) tell(event);
+    if (event->type() == QAccessible::Focus && hold_ != Hold::Off) release();
+}
+
+// The held events of the field, told as the field now is: its selection, then
+// its caret; nothing once the focus has gone on.
+void RelayedField::release() {
+    const Hold held = hold_;
+    hold_ = Hold::Off;
+    if (held != Hold::Waiting || !field_->hasFocus()) return;
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(field_);
+    QAccessibleTextInterface* text = iface ? iface->textInterface() : nullptr;
+    if (!text) return;
+    int start = -1;
+    int end = -1;
+    text->selection(0, &start, &end);
+    QAccessibleTextSelectionEvent selection(field_, start, end);
+    selection.setCursorPosition(text->cursorPosition());
+    tell(&selection);
+    QAccessibleTextCursorEvent caret(field_, text->cursorPosition());
+    tell(&caret);
+}
+
+void RelayedField::holdUntilFocusTold() {
+    hold_ = Hold::Holding;
+    QTimer::singleShot(0, field_, [field = field_] {
+        RelayedField* relayed = relayedFields().value(field);
+        if (relayed && relayed->hold_ != Hold::Off) relayed->release();
     });
 }
 
-HeldSelection::HeldSelection(QWidget* field) : field_(field) {
-    field_->setProperty(kHeld, kHolding);
+RelayedField::HeldSelection::HeldSelection(RelayedField& relayed) : relayed_(relayed) {
+    relayed_.hold_ = Hold::Holding;
 }
 
-HeldSelection::~HeldSelection() { release(field_); }
+RelayedField::HeldSelection::~HeldSelection() { relayed_.release(); }
 
-bool takeTextChangeTold(QObject* field) {
-    const bool told = field->property(kTextTold).toBool();
-    field->setProperty(kTextTold, QVariant());
-    return told;
+// The change is told as what it changes: the text it brings back inserted
+// where it returns, the text it takes away removed there (a reader says what
+// an undo brought back, not the whole field again).
+void RelayedField::textChanged(const QString& text) {
+    if (change_ == Change::ToldByQt) {
+        change_ = Change::Untold;
+    } else if (!field_->isUndoAvailable() && !field_->isRedoAvailable()) {
+        // Qt tells it only to a reader that listens: awaited from none else,
+        // it would take the next typed change for this one.
+        if (QAccessible::isActive()) change_ = Change::AwaitedFromQt;
+    } else {
+        const TextChange change = changeBetween(toldText_, text);
+        if (change.removed.isEmpty()) {
+            QAccessibleTextInsertEvent insert(field_, change.at, change.inserted);
+            QAccessible::updateAccessibility(&insert);
+        } else if (change.inserted.isEmpty()) {
+            QAccessibleTextRemoveEvent remove(field_, change.at, change.removed);
+            QAccessible::updateAccessibility(&remove);
+        } else {
+            QAccessibleTextUpdateEvent update(field_, change.at, change.removed, change.inserted);
+            QAccessible::updateAccessibility(&update);
+        }
+        change_ = Change::Untold;  // told by the field, which counts for this change alone
+    }
+    toldText_ = text;
 }
-
-void expectTextChangeTold(QObject* field) { field->setProperty(kTextExpected, true); }
 
 }  // namespace platform

@@ -41,6 +41,11 @@ ColourPreferences gnomePreferences(const QString& colorScheme, const QString& gt
     return p;
 }
 
+bool gnomeSession(const QString& currentDesktop) {
+    return currentDesktop.split(u':', Qt::SkipEmptyParts)
+        .contains(QStringLiteral("GNOME"), Qt::CaseInsensitive);
+}
+
 namespace {
 
 // "r,g,b" as kdeglobals writes a colour; invalid otherwise.
@@ -86,6 +91,10 @@ ColourPreferences kdePreferences(const QString& kdeglobals) {
     }
     if (name.contains(QLatin1String("HighContrast"), Qt::CaseInsensitive)) p.highContrast = true;
     return p;
+}
+
+ColourPreferences desktopPreferences(const ChannelPreferences& channels) {
+    return merged(channels.portal, merged(channels.gnome, channels.kde));
 }
 
 PaletteKind paletteFor(const ColourPreferences& preferences) {
@@ -306,6 +315,27 @@ QPalette withContrast(QPalette palette, double textContrast) {
         fixGroup(palette, QPalette::Inactive, textContrast);
     }
     return palette;
+}
+
+double textContrastFor(PaletteKind kind) {
+    switch (kind) {
+        case PaletteKind::Toolkit:
+        case PaletteKind::Dark: return kTextContrast;
+        case PaletteKind::HighContrast:
+        case PaletteKind::HighContrastInverse: return kHighTextContrast;
+    }
+    return kHighTextContrast;
+}
+
+QPalette heldPalette(PaletteKind kind, const QPalette& toolkit) {
+    QPalette palette = toolkit;
+    switch (kind) {
+        case PaletteKind::Toolkit: break;
+        case PaletteKind::Dark: palette = darkPalette(); break;
+        case PaletteKind::HighContrast: palette = highContrastPalette(); break;
+        case PaletteKind::HighContrastInverse: palette = highContrastInversePalette(); break;
+    }
+    return withContrast(palette, textContrastFor(kind));
 }
 
 }  // namespace platform

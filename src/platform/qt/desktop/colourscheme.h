@@ -41,12 +41,26 @@ ColourPreferences portalPreferences(std::optional<uint> colorScheme, std::option
 ColourPreferences gnomePreferences(const QString& colorScheme, const QString& gtkTheme,
                                    std::optional<bool> highContrast);
 
+// Whether GNOME's keys are read, by the session's XDG_CURRENT_DESKTOP: where
+// GNOME is the desktop, or one built on it that says so ("ubuntu:GNOME",
+// "GNOME-Classic:GNOME"); only GNOME's desktop sets them.
+bool gnomeSession(const QString& currentDesktop);
+
 // KDE Plasma's colour scheme, from the text of kdeglobals: dark when the
 // window's background ([Colors:Window] BackgroundNormal) is darker than its
 // text (ForegroundNormal), else light; high contrast when the scheme's name
 // ([General] ColorScheme) says HighContrast. Without those entries (no file,
 // another desktop's) it says nothing.
 ColourPreferences kdePreferences(const QString& kdeglobals);
+
+// What each channel says, and the desktop's preferences from them: the
+// portal first, then GNOME's keys, then KDE's colour scheme (merged).
+struct ChannelPreferences {
+    ColourPreferences portal;
+    ColourPreferences gnome;
+    ColourPreferences kde;
+};
+ColourPreferences desktopPreferences(const ChannelPreferences& channels);
 
 // The palette a set of preferences asks for. Toolkit: the toolkit's own, where
 // the desktop asks for nothing beyond it (no preference, or light at normal
@@ -98,5 +112,13 @@ QColor outlineOf(const QPalette& palette, QPalette::ColorGroup group);
 // - the window's, the fields' and the button's text on their background: the
 //   text moves away from the background.
 QPalette withContrast(QPalette palette, double textContrast);
+
+// The least contrast of text that a kind of palette is held to: the
+// high-contrast kinds kHighTextContrast, the others kTextContrast.
+double textContrastFor(PaletteKind kind);
+
+// The palette of the kind, held to the rules at its text contrast; `toolkit`
+// is the application's palette at start.
+QPalette heldPalette(PaletteKind kind, const QPalette& toolkit);
 
 }  // namespace platform

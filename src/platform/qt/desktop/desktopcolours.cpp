@@ -10,7 +10,6 @@
 #include <QFileSystemWatcher>
 #include <QLibrary>
 #include <QStandardPaths>
-#include <QStringList>
 #include <QWidget>
 
 #include <optional>
@@ -88,19 +87,11 @@ struct Gio {
     decltype(&g_variant_unref) variant_unref;
 };
 
-// Whether the session's desktop is GNOME (or one built on it, which says so:
-// "ubuntu:GNOME", "GNOME-Classic:GNOME").
-bool onGnome() {
-    const QStringList desktops =
-        qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(u':', Qt::SkipEmptyParts);
-    return desktops.contains(QStringLiteral("GNOME"), Qt::CaseInsensitive);
-}
-
 // GIO's calls, or null where GNOME is not the desktop or GIO cannot be
 // loaded; loaded once.
 const Gio* gio() {
     static const std::optional<Gio> loaded = []() -> std::optional<Gio> {
-        if (!onGnome()) return std::nullopt;
+        if (!gnomeSession(qEnvironmentVariable("XDG_CURRENT_DESKTOP"))) return std::nullopt;
         static QLibrary library(QStringLiteral("gio-2.0"), 0);
         if (!library.load()) return std::nullopt;
         bool all = true;
@@ -229,9 +220,7 @@ DesktopColours::~DesktopColours() {
     close(a11y_, this);
 }
 
-ColourPreferences DesktopColours::preferences() const {
-    return merged(portal_, merged(gnome_, kde_));
-}
+ColourPreferences DesktopColours::preferences() const { return desktopPreferences(channels_); }
 
 void DesktopColours::portalSettingChanged(const QDBusMessage& message) {
     const QList<QVariant> arguments = message.arguments();
@@ -243,7 +232,7 @@ void DesktopColours::portalSettingChanged(const QDBusMessage& message) {
     const QString key = arguments[1].toString();
     if (key == QLatin1String("color-scheme")) portalScheme_ = portalUint(arguments[2]);
     if (key == QLatin1String("contrast")) portalContrast_ = portalUint(arguments[2]);
-    portal_ = portalPreferences(portalScheme_, portalContrast_);
+    channels_.portal = portalPreferences(portalScheme_, portalContrast_);
     applyWhenQuiet();
 }
 
@@ -251,18 +240,20 @@ void DesktopColours::readPortal() {
     bool answers = true;
     portalScheme_ = readAppearance(QStringLiteral("color-scheme"), answers);
     portalContrast_ = readAppearance(QStringLiteral("contrast"), answers);
-    portal_ = portalPreferences(portalScheme_, portalContrast_);
+    channels_.portal = portalPreferences(portalScheme_, portalContrast_);
 }
 
 void DesktopColours::readGnome() {
-    gnome_ = gnomePreferences(stringKey(interface_, "color-scheme"),
-                              stringKey(interface_, "gtk-theme"), boolKey(a11y_, "high-contrast"));
+    channels_.gnome =
+        gnomePreferences(stringKey(interface_, "color-scheme"), stringKey(interface_, "gtk-theme"),
+                         boolKey(a11y_, "high-contrast"));
 }
 
 void DesktopColours::readKde() {
     QFile file(kdeglobals_);
-    kde_ = file.open(QIODevice::ReadOnly) ? kdePreferences(QString::fromUtf8(file.readAll()))
-                                          : ColourPreferences{};
+    channels_.kde = file.open(QIODevice::ReadOnly)
+                        ? kdePreferences(QString::fromUtf8(file.readAll()))
+                        : ColourPreferences{};
     if (file.exists() && !kdeWatcher_->files().contains(kdeglobals_)) {
         kdeWatcher_->addPath(kdeglobals_);
     }
@@ -280,21 +271,7 @@ void DesktopColours::applyWhenQuiet() {
 
 void DesktopColours::apply() {
     kind_ = paletteFor(preferences());
-    QPalette palette = toolkit_;
-    double textContrast = kTextContrast;
-    switch (kind_) {
-        case PaletteKind::Toolkit: break;
-        case PaletteKind::Dark: palette = darkPalette(); break;
-        case PaletteKind::HighContrast:
-            palette = highContrastPalette();
-            textContrast = kHighTextContrast;
-            break;
-        case PaletteKind::HighContrastInverse:
-            palette = highContrastInversePalette();
-            textContrast = kHighTextContrast;
-            break;
-    }
-    palette = withContrast(palette, textContrast);
+    const QPalette palette = heldPalette(kind_, toolkit_);
     if (palette == QApplication::palette()) return;
     QApplication::setPalette(palette);
     QTimer::singleShot(kRedrawMs, this, [] {

@@ -69,7 +69,7 @@ class DesktopColours : public QObject {
 
     QPalette toolkit_;  // the application's palette at start
     PaletteKind kind_ = PaletteKind::Toolkit;
-    ColourPreferences portal_, gnome_, kde_;
+    ChannelPreferences channels_;
     std::optional<uint> portalScheme_, portalContrast_;
     _GSettings* interface_ = nullptr;  // org.gnome.desktop.interface
     _GSettings* a11y_ = nullptr;       // org.gnome.desktop.a11y.interface

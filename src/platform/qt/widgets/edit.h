@@ -2,11 +2,14 @@
 // from the keyboard or through the window's activation, but not from a mouse
 // click (the click places the cursor). A screen reader reads it through
 // AccessibleEdit (accessibleedit.h) and hears each arrival once, nothing as
-// the focus leaves, and every change of the text, undo and redo included
-// (accessibleevents.h).
+// the focus leaves, and every change of the text, undo and redo included:
+// the field keeps what the event relay knows of it and tells it what the
+// relay cannot see (accessibleevents.h).
 #pragma once
 
 #include <QLineEdit>
+
+#include "platform/qt/accessible/accessibleevents.h"
 
 namespace platform {
 
@@ -22,11 +25,8 @@ class Edit : public QLineEdit {
 
   private:
     void init();
-    // Tells a screen reader of a change of the text that the toolkit left
-    // untold.
-    void tellTextChange(const QString& text);
 
-    QString toldText_;  // the text as a screen reader last learnt it
+    RelayedField relayed_{this};
 };
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 #include <QStyleFactory>
 
 #include <memory>
+#include <utility>
 
 #include "platform/qt/desktop/colourscheme.h"
 
@@ -133,6 +134,49 @@ class ColourSchemeTest : public QObject {
         QCOMPARE(platform::merged(kHigh, kNothing), kHigh);
     }
 
+    // The portal before GNOME's keys before KDE's scheme, each preference
+    // on its own, where they disagree.
+    void channelPrecedence_data() {
+        QTest::addColumn<ColourPreferences>("portal");
+        QTest::addColumn<ColourPreferences>("gnome");
+        QTest::addColumn<ColourPreferences>("kde");
+        QTest::addColumn<ColourPreferences>("expected");
+        QTest::newRow("portal_dark_over_gnome_light") << kDark << kLight << kNothing << kDark;
+        QTest::newRow("portal_light_over_gnome_dark_gnome_contrast")
+            << kLight << kHighDark << kNothing << kHighLight;
+        QTest::newRow("gnome_light_over_kde_dark") << kNothing << kLight << kDark << kLight;
+        QTest::newRow("portal_dark_over_kde_light") << kDark << kNothing << kLight << kDark;
+        QTest::newRow("kde_contrast_where_none_other_says")
+            << kLight << kDark << kHighDark << kHighLight;
+        QTest::newRow("nothing_said") << kNothing << kNothing << kNothing << kNothing;
+    }
+    void channelPrecedence() {
+        QFETCH(ColourPreferences, portal);
+        QFETCH(ColourPreferences, gnome);
+        QFETCH(ColourPreferences, kde);
+        QFETCH(ColourPreferences, expected);
+        QCOMPARE(platform::desktopPreferences({portal, gnome, kde}), expected);
+    }
+
+    // GNOME's keys are read where XDG_CURRENT_DESKTOP names GNOME among its
+    // desktops, in any case, and nowhere else.
+    void gnomeSession_data() {
+        QTest::addColumn<QString>("currentDesktop");
+        QTest::addColumn<bool>("gnome");
+        QTest::newRow("gnome") << "GNOME" << true;
+        QTest::newRow("ubuntu") << "ubuntu:GNOME" << true;
+        QTest::newRow("lower_case") << "gnome" << true;
+        QTest::newRow("a_name_that_holds_gnome") << "GNOME-Classic" << false;
+        QTest::newRow("kde") << "KDE" << false;
+        QTest::newRow("cinnamon") << "X-Cinnamon" << false;
+        QTest::newRow("unset") << "" << false;
+    }
+    void gnomeSession() {
+        QFETCH(QString, currentDesktop);
+        QFETCH(bool, gnome);
+        QCOMPARE(platform::gnomeSession(currentDesktop), gnome);
+    }
+
     void paletteChosen_data() {
         QTest::addColumn<ColourPreferences>("preferences");
         QTest::addColumn<PaletteKind>("expected");
@@ -147,6 +191,34 @@ class ColourSchemeTest : public QObject {
         QFETCH(ColourPreferences, preferences);
         QFETCH(PaletteKind, expected);
         QCOMPARE(platform::paletteFor(preferences), expected);
+    }
+
+    // The text contrast each kind is held to, and its palette meets it: the
+    // high-contrast kinds 7:1, the others 4.5:1.
+    void contrastPerKind_data() {
+        QTest::addColumn<PaletteKind>("kind");
+        QTest::addColumn<double>("target");
+        QTest::newRow("toolkit") << PaletteKind::Toolkit << 4.5;
+        QTest::newRow("dark") << PaletteKind::Dark << 4.5;
+        QTest::newRow("high_contrast") << PaletteKind::HighContrast << 7.0;
+        QTest::newRow("inverse") << PaletteKind::HighContrastInverse << 7.0;
+    }
+    void contrastPerKind() {
+        QFETCH(PaletteKind, kind);
+        QFETCH(double, target);
+        QCOMPARE(platform::textContrastFor(kind), target);
+        const QPalette held = platform::heldPalette(kind, QApplication::style()->standardPalette());
+        using R = QPalette::ColorRole;
+        for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+            for (auto [text, background] : {std::pair{R::Text, R::Base},
+                                            {R::WindowText, R::Window},
+                                            {R::HighlightedText, R::Highlight}}) {
+                QVERIFY2(platform::contrastRatio(held.color(g, text), held.color(g, background)) >=
+                             target,
+                         qPrintable(held.color(g, text).name() + u' ' +
+                                    held.color(g, background).name()));
+            }
+        }
     }
 
     void luminanceAndRatio() {
