@@ -1,4 +1,4 @@
-// The floor for this toolkit: the same five controls as the window, built in
+// The floor for Qt: the same five controls as the window, built in
 // code and nothing else.
 #pragma once
 

@@ -1,4 +1,4 @@
-// The floor for this toolkit: a bare Qt Widgets program that shows the same
+// The floor for Qt: a bare Qt Widgets program that shows the same
 // five controls, built in code, and nothing else.
 #include <QApplication>
 

@@ -2,7 +2,7 @@
 // code, in the form's font (the program's own size rule: the desktop's UI
 // font family at the character height that keeps the form's design, scaled
 // for the screen's resolution and the desktop's text scaling, read as the
-// program reads it before the toolkit starts) on the button-face colour, and
+// program reads it before Qt starts) on the button-face colour, and
 // nothing else. The font is set before the controls are made, as a plain
 // program would.
 #include <QApplication>

@@ -56,7 +56,7 @@ file(CHMOD "${VELTRANO_TEST_RUNTIME_DIR}" DIRECTORY_PERMISSIONS OWNER_READ OWNER
 # veltrano_qt_test(<name> <sources>... [LIBRARIES <target>...] [TEST <ctest name>]
 #                  [ENVIRONMENT <var=value>...] [LABELS <label>...] [TIMEOUT <seconds>]
 #                  [ON_X]):
-# a Qt Test executable of the toolkit glue or of the window (linked with
+# a Qt Test executable of the Qt glue or of the window (linked with
 # LIBRARIES and Qt Test), registered as one ctest entry named TEST (the
 # executable's name when not given). Everything the run depends on comes
 # through ctest's environment, nothing from the program itself: Qt's

@@ -10,7 +10,7 @@ that comes in between reaches the program as a plain key, and then only the
 program can close itself. The map changes when Orca starts and when it ends
 (it rewrites the map with xkbcomp for its modifier keys), and on a new X
 server with the first key that comes through XTEST (the keyboard that sends
-switches). And while a screen reader listens, the toolkit holds each key
+switches). And while a screen reader listens, Qt holds each key
 until the screen reader has answered for it: the Alt of Alt+F4 may still be
 held when the window closes (under AddressSanitizer, a held key lost at the
 exit fails the exit code). So the closes here are:
@@ -69,7 +69,7 @@ def rewriting_keyboard_map(program):
 
 def orca_busy(orca):
     """Stops Orca until the close is over, as a screen reader busy elsewhere
-    answers late: the toolkit still holds the Alt of Alt+F4 for it when the
+    answers late: Qt still holds the Alt of Alt+F4 for it when the
     program closes. What lets Orca go on."""
     os.kill(orca.proc.pid, signal.SIGSTOP)
     return lambda: os.kill(orca.proc.pid, signal.SIGCONT)

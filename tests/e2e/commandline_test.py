@@ -8,13 +8,13 @@ tests/platform/qt/start/commandline_test.cpp):
   core dump);
 - --version and --help-all answer on standard output with status 0, without
   a display; --version names the version the build was made with, --help-all
-  lists the toolkit's own options;
+  lists Qt's own options;
 - an answer that cannot be written (standard output on /dev/full, or closed)
   is a write error, status 1; with standard output closed an error still
   says its line;
 - the usage quotes the program's name (argv[0]) escaped;
 - the answers say nothing of a missing XDG_RUNTIME_DIR;
-- the toolkit's own options keep working: -platform offscreen (or
+- Qt's own options keep working: -platform offscreen (or
   QT_QPA_PLATFORM=offscreen) opens the window there, and the program runs.
 
 Usage: commandline_test.py PATH_TO_VELTRANO VERSION
@@ -108,7 +108,7 @@ def main(check, argv):
                 status, _, err = answered(binary, no_runtime, arguments)
                 case(status == 0 and err == "", f"status 0, nothing on standard error: {status}, {err!r}")
 
-        # The toolkit's options open the window offscreen: the program runs
+        # Qt's options open the window offscreen: the program runs
         # until it is ended.
         for arguments, extra in ((["-platform", "offscreen"], {}), ([], {"QT_QPA_PLATFORM": "offscreen"})):
             with check.case(f"{arguments or extra}") as case, \

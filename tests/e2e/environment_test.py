@@ -10,7 +10,7 @@ hangs (DEADLINE only tells a hang from a start) or crashes.
   0) are ignored with one line on standard error: the window opens at the
   screen's own scale. (Qt alone: no window and an idle process, a crash, or
   a window of 32302 x 32302 pixels.)
-- Standard error closed while the toolkit warns (an unknown -style), or
+- Standard error closed while Qt warns (an unknown -style), or
   all three standard descriptors closed: the window opens, and each closed
   descriptor of the running program is /dev/null (what it writes there is
   lost; nothing of it can be read). (Qt alone writes the warning into its X
@@ -18,7 +18,7 @@ hangs (DEADLINE only tells a hang from a start) or crashes.
 - A memory limit too low for a window (ulimit -v 100000): refused, status 1.
   (Qt alone: waits forever for its session-bus thread.)
 - An X server at a depth of 8 bits (PseudoColor visuals first), on which
-  the toolkit cannot draw: refused, status 1. (Qt alone: "Painter not
+  Qt cannot draw: refused, status 1. (Qt alone: "Painter not
   active", then a crash as the pay field draws its caret.) At 15 and 16
   bits the window opens and is drawn as at 24 bits, each pixel's colours
   within TOLERANCE.
@@ -63,7 +63,7 @@ ROWS += [
     ("QT_SCREEN_SCALE_FACTORS=0", {"QT_SCREEN_SCALE_FACTORS": "0"}, "", "",
      ("Veltrano: ignored QT_SCREEN_SCALE_FACTORS='0', not a list of numbers from 0.5 to 8 (as '1.5;2' or "
       "'DP-1=2')", None)),
-    ("standard error closed, the toolkit warns", {}, "", "-style nosuch 2>&-", (None, None)),
+    ("standard error closed, Qt warns", {}, "", "-style nosuch 2>&-", (None, None)),
     ("standard error closed, QT_SCALE_FACTOR=0", {"QT_SCALE_FACTOR": "0"}, "", "2>&-", (None, None)),
     ("all three standard descriptors closed", {}, "", "<&- >&- 2>&-", (None, None)),
     ("ulimit -v 100000", {}, "ulimit -v 100000 &&", "", (NO_ROOM, 1)),

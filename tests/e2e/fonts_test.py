@@ -15,7 +15,7 @@ elsewhere fontconfig's sans-serif. Checks:
 
 - the family the program draws with: the font files it has mapped, each
   file's family read by the set's fontconfig, is the desktop's family (on
-  GNOME on Wayland, where the toolkit draws the title bar, its caption's
+  GNOME on Wayland, where Qt draws the title bar, its caption's
   font too);
 - no scroll bar shows (the scroll area's AT-SPI children);
 - on Wayland, the window's AT-SPI box in the compositor's pixels: its

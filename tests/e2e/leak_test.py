@@ -5,11 +5,11 @@ alt+F4. Passes when memcheck reports no error and no definitely lost block
 that the program's own code allocated.
 
 Whose a lost block is, is read off the stack where it was allocated (memcheck's
-XML report), not off a list of the toolkit's paths: walking out from the
+XML report), not off a list of Qt's paths: walking out from the
 allocator, past the allocation helpers of the C and C++ run-times, the first
 frame decides. In the program (the Veltrano binary, or a source file under
 src/) the block is the program's; in any other library (Qt, GLib, libdbus,
-fontconfig, ...) it is the toolkit's, which keeps some memory until exit and
+fontconfig, ...) it is Qt's, which keeps some memory until exit and
 loses some in threads it never joins (its D-Bus thread). A block whose stack
 has no such frame (only run-time helpers) is not the program's either.
 
@@ -72,7 +72,7 @@ def main(check, argv):
         wrapper = ["valgrind", "--leak-check=full", "--show-leak-kinds=definite",
                    "--errors-for-leak-kinds=definite", "--num-callers=40",
                    f"--suppressions={HERE}/valgrind-toolkit.supp",
-                   # A child that the toolkit forks (libdbus looks for a
+                   # A child that Qt forks (libdbus looks for a
                    # session bus) would write into the same XML report.
                    "--child-silent-after-fork=yes",
                    "--xml=yes", f"--xml-file={logs}/memcheck.xml"]
@@ -102,7 +102,7 @@ def main(check, argv):
         if who != "program":
             theirs[who] = theirs.get(who, 0) + lost_bytes(e)
     print(f"memcheck: definitely lost by the program: {sum(map(lost_bytes, mine))} bytes "
-          f"in {len(mine)} records | by the toolkit: "
+          f"in {len(mine)} records | by Qt: "
           + (", ".join(f"{b} bytes from {w}" for w, b in sorted(theirs.items())) or "none")
           + f" | other errors: {len(others)}")
     check(not mine, "no block lost that the program allocated")

@@ -314,7 +314,7 @@ void AccessibilityTest::textChangesAreToldOnce_data() {
         << QKeySequence(Qt::Key_Backspace) << "7" << int(QAccessible::TextRemoved);
 }
 
-// Typing and BackSpace are told once, as the toolkit tells them.
+// Typing and BackSpace are told once, as Qt tells them.
 void AccessibilityTest::textChangesAreToldOnce() {
     QFETCH(QKeySequence, keys);
     QFETCH(QString, text);
@@ -337,9 +337,9 @@ void AccessibilityTest::textChangesAreToldOnce() {
     QVERIFY(told.contains(QAccessible::Event(event)));
 }
 
-// Undo and redo, which the toolkit leaves untold, are told once each, as the
+// Undo and redo, which Qt leaves untold, are told once each, as the
 // text they take away and bring back where the change is (in characters),
-// the text before the selection and the caret they leave (if the toolkit
+// the text before the selection and the caret they leave (if Qt
 // tells those at all). In the name field:
 // the start text set, the units [from, to) replaced by the typed text (none
 // typed: BackSpace at `from`), then `undos` undos before the keys.
@@ -422,8 +422,8 @@ void AccessibilityTest::undoAndRedoTellWhatTheyChange() {
              1);
 }
 
-// A text the program sets is told once, as the toolkit tells it, also in a
-// field the user has typed in (the toolkit signals such a change before it
+// A text the program sets is told once, as Qt tells it, also in a
+// field the user has typed in (Qt signals such a change before it
 // tells it, and a typed field has undo behind it).
 void AccessibilityTest::aTextSetAfterTypingIsToldOnce_data() {
     QTest::addColumn<bool>("typed");
@@ -452,9 +452,9 @@ void AccessibilityTest::aTextSetAfterTypingIsToldOnce() {
     QCOMPARE(eventsOf(pay).count(QAccessible::TextUpdated), 1);
 }
 
-// A change after a text the program set is told once: the toolkit's own
+// A change after a text the program set is told once: Qt's own
 // update of the set text counts for that text alone. A press sets the pay
-// field's text, in a field typed in before or not (the toolkit tells a set
+// field's text, in a field typed in before or not (Qt tells a set
 // text after it signals it, and the field notes it otherwise after typing);
 // then the caret stands at the end, nothing selected.
 void AccessibilityTest::aChangeAfterASetTextIsToldOnce_data() {

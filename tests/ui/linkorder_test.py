@@ -7,7 +7,7 @@ read with readelf), which is the order the loader looks every symbol up in.
   where hardly any lookup ends (each lookup that passed them cost the start
   about 1.3 M instructions in all).
 - sanitizer-first: the sanitizer's run-time is named first, as it must be
-  to start, and the toolkit is not moved before it.
+  to start, and Qt is not moved before it.
 
 Usage: linkorder_test.py PROGRAM toolkit-first|sanitizer-first
 """

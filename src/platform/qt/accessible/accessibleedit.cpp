@@ -179,7 +179,7 @@ class ShownLine {
     qreal top_ = 0;
 };
 
-// The offset a caller means, in the toolkit's terms: -1 is the length, -2
+// The offset a caller means, in Qt's terms: -1 is the length, -2
 // the caret; any other offset is itself.
 int meant(int offset, const TextOffsets& shown, const QLineEdit* edit) {
     if (offset == -1) return shown.characters();

@@ -1,4 +1,4 @@
-// What a screen reader reads from an edit field, through the toolkit's
+// What a screen reader reads from an edit field, through Qt's
 // accessibility interfaces: the text by character, word, sentence, line and
 // paragraph, its attribute runs, the caret and the selection, where each
 // character is, editing by the reader, and the number the field shows.
@@ -21,15 +21,15 @@
 // text at every offset from 0 to the length.
 //
 // Offsets count characters (Unicode code points), as AT-SPI counts them: in
-// "a🙂b" the emoji is the character at 1 and the length is 3, though the
-// toolkit stores the emoji as two UTF-16 units. As in the toolkit's own
+// "a🙂b" the emoji is the character at 1 and the length is 3, though
+// Qt stores the emoji as two UTF-16 units. As in Qt's own
 // interfaces, the offset -1 stands for the length and -2 for the caret,
 // wherever an offset is given.
 //
 // Every answer costs at most a walk over the text, and an offset outside it
 // is answered at once. The text's offsets (TextOffsets) and its layout are
 // kept between calls until the field's text or font changes, so that asking
-// for each character's box in turn, as the toolkit's AT-SPI bridge does for a
+// for each character's box in turn, as Qt's AT-SPI bridge does for a
 // range, costs no more than laying the text out once.
 //
 // The text is what the field shows (its display text: the masked characters

@@ -34,9 +34,9 @@ void tell(QAccessibleEvent* event) {
 }
 
 // The field's event in characters (code points), as a screen reader counts,
-// in place of the toolkit's UTF-16 units: the same kind of event, for the
+// in place of Qt's UTF-16 units: the same kind of event, for the
 // same change, with its positions converted; nothing for an event without
-// positions. The toolkit tells an insertion before the text holds it, its
+// positions. Qt tells an insertion before the text holds it, its
 // caret after the inserted text: a caret within the inserted text is counted
 // in that text. The units before a change's position are the same before and
 // after the change.

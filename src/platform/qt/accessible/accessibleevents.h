@@ -1,6 +1,6 @@
-// What a screen reader is told of the edit fields, and in which order. The
-// toolkit's own order makes a reader say more than the user needs:
-//   - a field makes its selection while the focus arrives, before the toolkit
+// What a screen reader is told of the edit fields, and in which order.
+// Qt's own order makes a reader say more than the user needs:
+//   - a field makes its selection while the focus arrives, before Qt
 //     says that the field has the focus, so the reader reads the selection,
 //     then the field with its selection again;
 //   - a field drops its selection as the focus leaves, and the reader says
@@ -8,17 +8,17 @@
 //   - undo and redo change the text without telling it, so the reader is
 //     silent; and a selection they drop or restore is told before the text,
 //     so the reader says "unselected" before it says "redo".
-// A relay between the widgets and the toolkit's accessibility bridge mends
+// A relay between the widgets and Qt's accessibility bridge mends
 // this for the fields given to it: a field's selection and caret events
 // raised while the focus arrives follow the field's focus event (the reader
 // reads the field once, with its selection, and takes that selection as
 // known); a field without the focus tells no selection or caret (the reader
 // follows the focus: what it hears of a field is told when the focus comes);
-// a text change that the toolkit leaves untold is told, at the field's
+// a text change that Qt leaves untold is told, at the field's
 // signal, as the text it removes and inserts; and the selection an undo or
 // redo changes follows that change.
 // The positions a field's events carry are told in characters (code points),
-// as a screen reader counts them, not in the toolkit's UTF-16 units. Every
+// as a screen reader counts them, not in Qt's UTF-16 units. Every
 // other event passes as it comes.
 #pragma once
 

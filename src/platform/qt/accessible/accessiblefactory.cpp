@@ -44,8 +44,8 @@ QAccessibleInterface* accessibleFor(const QString& className, QObject* object) {
         return new AccessibleMessageBox(box);
     if (widget->isWindow()) return new ScreenAccessible(widget, QAccessible::Window);
     // The class asked for is the widget's own or one of its bases: only the
-    // widget's own class is answered, so that a subclass keeps the toolkit's
-    // interface for it. The scroll bars' containers, of a class the toolkit
+    // widget's own class is answered, so that a subclass keeps Qt's
+    // interface for it. The scroll bars' containers, of a class Qt
     // does not know, are asked for as QWidget.
     if (className != QLatin1String(widget->metaObject()->className()) &&
         className != QLatin1String("QWidget"))

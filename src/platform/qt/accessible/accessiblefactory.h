@@ -1,5 +1,5 @@
 // Which widget gets which accessible interface: the program's one
-// accessibility factory, as the toolkit keeps the factory of its own widgets
+// accessibility factory, as Qt keeps the factory of its own widgets
 // in one place (qaccessiblewidgetfactory.cpp).
 //   - every platform::Edit: AccessibleEdit (accessibleedit.h), in any window;
 //   - inside a window given to installWindowAccessibility, and inside a
@@ -10,9 +10,9 @@
 //     scroll bars (AccessibleScrollBar), the box's button row (Grouping), the
 //     notice (AccessibleAnnouncement, announcement.h) and the plain widgets
 //     (Client), all in screen pixels (screenaccessible.h);
-//   - every other widget keeps the toolkit's interface.
-// Installing it also puts the program's guards between the widgets, the
-// toolkit's AT-SPI bridge and the bus: the relay that orders what the edits
+//   - every other widget keeps Qt's interface.
+// Installing it also puts the program's guards between the widgets,
+// Qt's AT-SPI bridge and the bus: the relay that orders what the edits
 // tell (accessibleevents.h) and the gate that checks what the bus asks
 // (accessibilitygate.h).
 #pragma once
@@ -23,7 +23,7 @@ namespace platform {
 
 // Installs the factory and the guards, once; calling it again changes
 // nothing. The program's application installs them at start, as QApplication
-// installs the toolkit's factory; a test on a plain QApplication calls it
+// installs Qt's factory; a test on a plain QApplication calls it
 // before anything asks for an accessible interface.
 void installAccessibility();
 

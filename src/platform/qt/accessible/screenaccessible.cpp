@@ -16,7 +16,7 @@ namespace platform {
 namespace {
 
 // A caption without its mnemonic markers: "&Name" reads "Name", "&&" reads "&".
-// What the toolkit's qt_accStripAmp (qaccessiblewidget.cpp) does; compare
+// What Qt's qt_accStripAmp (qaccessiblewidget.cpp) does; compare
 // after an upgrade.
 QString withoutMnemonic(const QString& caption) {
     QString plain;

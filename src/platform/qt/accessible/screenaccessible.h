@@ -1,7 +1,7 @@
 // The accessible objects of the program's window, each placed in the
 // screen's pixels (screenpixels.h): under a scaling desktop a magnifier or a
 // screen reader's mouse review then points at what is drawn. What they say
-// is what the toolkit's own interfaces say for the same widgets: roles,
+// is what Qt's own interfaces say for the same widgets: roles,
 // names, descriptions, states, relations, actions and child order.
 //
 // The program's accessibility factory (accessiblefactory.h) says which

@@ -72,7 +72,7 @@ class IconFromFirstShow : public QObject {
 void say(const QString& line) { std::fputs((line + u'\n').toLocal8Bit().constData(), stderr); }
 
 // On an X server, when the first window is shown (made, not yet mapped, so
-// nothing is drawn yet): if the toolkit cannot draw on the visual it made the
+// nothing is drawn yet): if Qt cannot draw on the visual it made the
 // window with, the program says so in one line and ends with status 1, as when
 // it cannot open the display, instead of crashing as the window paints.
 class RefuseUndrawableVisual : public QObject {
@@ -101,11 +101,11 @@ class RefuseUndrawableVisual : public QObject {
     }
 };
 
-// What the toolkit says while it starts is held back: when it cannot start
+// What Qt says while it starts is held back: when it cannot start
 // (no display, or one that cannot be opened) it ends with a fatal message and
 // an abort, after a few lines of its own; the program says instead in one
-// line what is wrong and what to do, and exits with status 1. Once the
-// toolkit has started, the held messages are passed on as they came.
+// line what is wrong and what to do, and exits with status 1. Once
+// Qt has started, the held messages are passed on as they came.
 struct HeldMessage {
     QtMsgType type;
     QByteArray category;
@@ -137,14 +137,14 @@ void holdStartMessage(QtMsgType type, const QMessageLogContext& context, const Q
     start().held.push_back({type, context.category ? context.category : "", text});
 }
 
-// While the program only answers on the terminal, the toolkit that runs
+// While the program only answers on the terminal, Qt that runs
 // offscreen for it has nothing to say (it would warn that XDG_RUNTIME_DIR is
 // not set, say, which the answer does not need).
 void dropAnswerMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (type == QtFatalMsg) start().passOn(type, context, text);
 }
 
-// The checks before the toolkit starts (Application::refusal). Closed
+// The checks before Qt starts (Application::refusal). Closed
 // standard descriptors are opened on /dev/null, and scaling variables that no
 // window can be shown at are dropped, each with one line unless the program
 // only answers; without the room to open the window, the program says so.
@@ -153,7 +153,7 @@ std::optional<int> checkStart(int argc, char** argv) {
     Start& s = start();
     s.checked = true;
     if (!openClosedStandardDescriptors()) return 1;  // nowhere to say why
-    // Named before the toolkit starts: its messages and the answers carry them.
+    // Named before Qt starts: its messages and the answers carry them.
     QCoreApplication::setApplicationName(QStringLiteral("Veltrano"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VELTRANO_VERSION));
     QStringList arguments;
@@ -171,12 +171,12 @@ std::optional<int> checkStart(int argc, char** argv) {
     for (const QString& line : dropped) say(line);
     if (const std::optional<QString> line = resourceProblem(QCoreApplication::applicationName())) {
         say(*line);
-        return 1;  // as when the toolkit cannot start
+        return 1;  // as when Qt cannot start
     }
     return std::nullopt;
 }
 
-// The arguments the toolkit starts with: the program's, and "-platform
+// The arguments Qt starts with: the program's, and "-platform
 // offscreen" after them (the last -platform counts) when they ask only for an
 // answer on the terminal, which then needs no display; the program's name is
 // then given as the help shows it. Checks the start first unless main did
@@ -199,7 +199,7 @@ char** startArguments(int& argc, char** argv) {
     return s.arguments.data();
 }
 
-// The toolkit has started: its messages go where they would have gone.
+// Qt has started: its messages go where they would have gone.
 void started() {
     Start& s = start();
     if (s.answerOnly) {

@@ -1,4 +1,4 @@
-// The application object: the toolkit's application, which sets every room
+// The application object: Qt's application, which sets every room
 // of the glue up (the regional settings and the title read at start, the
 // accessible side, the gate, the icon and the colours), and the start itself.
 #pragma once
@@ -14,7 +14,7 @@ namespace platform {
 
 class DesktopColours;
 
-// Starts the toolkit on the display. When none can be opened, says so in one
+// Starts Qt on the display. When none can be opened, says so in one
 // line (see startProblem) and ends the program with status 1 from the
 // constructor. When the command line asks only for help or the version,
 // starts it offscreen, so that answerCommandLine answers without a display.
@@ -22,7 +22,7 @@ class DesktopColours;
 // (desktopcolours.h).
 class Application : public QApplication {
   public:
-    // The environment checked before the toolkit starts (startenvironment.h),
+    // The environment checked before Qt starts (startenvironment.h),
     // with main's arguments: closed standard descriptors opened on /dev/null,
     // unusable scaling variables dropped with one line each; the exit status
     // (1) when the program cannot run (/dev/null cannot be opened, or not the
@@ -35,7 +35,7 @@ class Application : public QApplication {
     ~Application() override;
 
     // The event loop; after it, the keys still held for a screen reader are
-    // given back before the toolkit is torn down (heldkeys.h).
+    // given back before Qt is torn down (heldkeys.h).
     static int exec();
 
     bool notify(QObject* receiver, QEvent* event) override;

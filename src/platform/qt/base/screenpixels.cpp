@@ -15,7 +15,7 @@
 namespace platform {
 
 namespace {
-// Halves round up, as the toolkit rounds positions.
+// Halves round up, as Qt rounds positions.
 int rounded(qreal v) { return int(std::floor(v + 0.5)); }
 
 // The window's top-left corner in the screen's pixels.

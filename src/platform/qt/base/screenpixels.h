@@ -29,7 +29,7 @@ struct ScreenScale {
 // compositor's buffer scale; 1 on X). On X the screen's pixels are the
 // window's device pixels: windowRatio. A Wayland compositor counts in its
 // own logical pixels and applies its buffer scale after them, so there the
-// ratio is the toolkit's own factor (QT_SCALE_FACTOR times the screen's
+// ratio is Qt's own factor (QT_SCALE_FACTOR times the screen's
 // QT_SCREEN_SCALE_FACTORS), windowRatio / platformRatio: 1 at a compositor's
 // scale of 2 or 1.5, 1.25 under QT_SCALE_FACTOR=1.25.
 qreal screenRatio(qreal windowRatio, qreal platformRatio, bool wayland);
@@ -49,7 +49,7 @@ QPoint widgetPointAt(const QWidget* widget, QPoint pixel);
 // Where positions in the window count from (AT-SPI's window coordinates), in
 // screen pixels: the corner of what the desktop knows as the window. On X
 // that is the client area, the window manager's frame being no part of the
-// window; on Wayland it is the surface with the title bar that the toolkit
+// window; on Wayland it is the surface with the title bar that Qt
 // draws above the client area (its frame margins), as a compositor that
 // places a magnified view by the window's own positions sees it.
 QPoint windowOrigin(const QWidget* window);

@@ -145,8 +145,8 @@ enum CoordinateType : uint { kScreen = 0, kWindow = 1, kParent = 2 };
 
 // Where the coordinate type's origin lies for the object, in screen pixels
 // (every object of the program reports its extents in them): the window's
-// corner (screenpixels.h's windowOrigin: on Wayland above the title bar the
-// toolkit draws), the parent's corner, or the screen's. A window's parent is the
+// corner (screenpixels.h's windowOrigin: on Wayland above the title bar
+// Qt draws), the parent's corner, or the screen's. A window's parent is the
 // application, which has no place: its parent coordinates are the screen's,
 // as a toolkit's top-level windows report them. Nothing for a type AT-SPI
 // does not have.
@@ -429,7 +429,7 @@ void registerTypes() {
     }();
 }
 
-// The bridge's object, once known: the toolkit makes it as a child of its
+// The bridge's object, once known: Qt makes it as a child of its
 // accessibility bridge right after it registers the gate's place, so the
 // objects made in that moment are noted (an application-wide filter sees
 // their parents told of them) until it is found among them.
@@ -560,7 +560,7 @@ void takePlaceFirst() {
     if (!bus.registerVirtualObject(kObjects, gate, QDBusConnection::SubPath)) delete gate;
 }
 
-// The toolkit turns accessibility on once its connection to the
+// Qt turns accessibility on once its connection to the
 // accessibility bus is open, and registers the bridge's objects right after,
 // in the same call: the gate takes the place first.
 class BridgeWatch : public QAccessible::ActivationObserver {

@@ -1,4 +1,4 @@
-// A gate between the accessibility bus and the toolkit's AT-SPI bridge. Any
+// A gate between the accessibility bus and Qt's AT-SPI bridge. Any
 // process of the user's session may call the program's accessible objects,
 // and the bridge trusts what it is sent: it reads the arguments a method
 // should have without looking (a call without them crashes the program), it
@@ -34,7 +34,7 @@
 //     Value, Image) is refused with org.freedesktop.DBus.Error.UnknownInterface.
 // The gate runs in the main thread, where the bridge answers its calls, so
 // that it sees the objects as the bridge does. (A libdbus message filter
-// cannot do this: the toolkit's D-Bus module adds its own filter when it
+// cannot do this: Qt's D-Bus module adds its own filter when it
 // opens the connection, and that filter takes every method call, so a filter
 // added later never sees one.)
 #pragma once

@@ -10,7 +10,7 @@
 // the event loop: with no loop to take the answer, the copy is never posted,
 // and the bridge, destroyed with the application, does not free it
 // (AddressSanitizer's leak check then fails the program's exit). So the
-// program takes those answers before it tears the toolkit down.
+// program takes those answers before it tears Qt down.
 #pragma once
 
 #include <QElapsedTimer>

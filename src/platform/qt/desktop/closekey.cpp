@@ -7,7 +7,7 @@
 namespace platform {
 
 void closeOnAltF4(QWidget* window) {
-    // A shortcut, not a key handler: the toolkit matches shortcuts before it
+    // A shortcut, not a key handler: Qt matches shortcuts before it
     // delivers the key, so the AT-SPI bridge, which holds each key event
     // until the screen reader has seen it, does not delay the close.
     auto* close = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), window);

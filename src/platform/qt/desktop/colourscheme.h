@@ -62,7 +62,7 @@ struct ChannelPreferences {
 };
 ColourPreferences desktopPreferences(const ChannelPreferences& channels);
 
-// The palette a set of preferences asks for. Toolkit: the toolkit's own, where
+// The palette a set of preferences asks for. Toolkit: Qt's own, where
 // the desktop asks for nothing beyond it (no preference, or light at normal
 // contrast).
 enum class PaletteKind { Toolkit, Dark, HighContrast, HighContrastInverse };
@@ -70,7 +70,7 @@ PaletteKind paletteFor(const ColourPreferences& preferences);
 const char* paletteName(PaletteKind kind);
 
 // The palettes for dark and the two high-contrast kinds, before the contrast
-// rules; the toolkit's own is the application's palette at start.
+// rules; Qt's own is the application's palette at start.
 QPalette darkPalette();
 QPalette highContrastPalette();
 QPalette highContrastInversePalette();

@@ -183,7 +183,7 @@ DesktopColours::DesktopColours(QObject* parent)
     settle_.setInterval(kSettleMs);
     connect(&settle_, &QTimer::timeout, this, &DesktopColours::apply);
     // From any sender, checked as the signal comes (portalSettingChanged):
-    // naming the portal here would make the toolkit follow its owner from the
+    // naming the portal here would make Qt follow its owner from the
     // start, two more questions to the bus at every start (bench/README.md
     // measures them) for a signal that seldom comes.
     QDBusConnection::sessionBus().connect(QString(), kPortalPath, kPortalInterface,

@@ -11,7 +11,7 @@
 //   folder, followed as the file changes.
 // Each preference comes from the first channel that states it; the palette
 // they ask for (colourscheme.h) is the application's, held to the contrast
-// rules there. Where no channel says anything the toolkit's palette stays,
+// rules there. Where no channel says anything Qt's palette stays,
 // held to the same rules.
 //
 // While the program runs, a change is applied once the channels have been
@@ -21,7 +21,7 @@
 // then in the one asked for. kRedrawMs after a new palette the windows are
 // drawn once more: a compositor under load can keep showing a window's
 // earlier frame after it has drawn the new one (GNOME Shell on X11 did, the
-// window's own pixels in high contrast, the screen in the toolkit's palette
+// window's own pixels in high contrast, the screen in Qt's palette
 // until a control was drawn again), and a switch to high contrast must
 // reach the screen.
 #pragma once

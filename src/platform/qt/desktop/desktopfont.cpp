@@ -165,7 +165,7 @@ Desktop sessionDesktop() {
 }
 
 // A compositor's socket (WAYLAND_DISPLAY, a name in XDG_RUNTIME_DIR or a
-// path) and the toolkit's Wayland plugin among its platform plugins.
+// path) and Qt's Wayland plugin among its platform plugins.
 bool waylandAvailable() {
     const QString display = qEnvironmentVariable("WAYLAND_DISPLAY");
     if (display.isEmpty()) return false;
@@ -187,7 +187,7 @@ bool waylandAvailable() {
     return false;
 }
 
-// What was read before the toolkit started, the text scaling the form's share.
+// What was read before Qt started, the text scaling the form's share.
 std::optional<DesktopFont>& readAtStart() {
     static std::optional<DesktopFont> font;
     return font;
@@ -222,7 +222,7 @@ KdeFont kdeFont(const QString& kdeglobals) {
         if (line.startsWith(u'[')) {
             inGeneral = line == QLatin1String("[General]");
         } else if (inGeneral && line.section(u'=', 0, 0).trimmed() == QLatin1String("font")) {
-            // The toolkit's font description: family, point size, pixel
+            // Qt's font description: family, point size, pixel
             // size, ... (the point size -1 for a font set in pixels).
             const QStringList fields = line.section(u'=', 1).split(u',');
             font.family = fields.value(0).trimmed();

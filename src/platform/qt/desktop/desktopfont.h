@@ -9,18 +9,18 @@
 //   [General] font= of kdeglobals ("Noto Sans,10,-1,5,50,0,0,0,0,0"), the
 //   user's file before the system's: its family, and its point size over
 //   Plasma's default of 10 points as the text scaling;
-// - elsewhere, and where the desktop's setting names no family: the
-//   toolkit's general font's family, the platform theme's, or fontconfig's
+// - elsewhere, and where the desktop's setting names no family:
+//   Qt's general font's family, the platform theme's, or fontconfig's
 //   sans-serif where no theme gives one.
 // Only the family of a desktop's font is taken: the form's size rule gives
 // the size (formscaling.h).
 //
 // The text scaling reaches the window as the screen's resolution does
-// (textScaling): with the toolkit's high-dpi scaling on (its default) the
+// (textScaling): with Qt's high-dpi scaling on (its default) the
 // whole window, frame included, grows by it, as by Xft.dpi on X11; with the
 // scaling off it is a factor on the resolution that the form's size rule
 // scales by (textDpi), as Xft.dpi is then. The desktop's settings are
-// therefore read before the toolkit starts (readTextScalingBeforeStart).
+// therefore read before Qt starts (readTextScalingBeforeStart).
 #pragma once
 
 #include <QByteArray>
@@ -75,17 +75,17 @@ double kdeTextScale(std::optional<double> pointSize);
 // the text scaling, rounded.
 int textDpi(int screenDpi, double textScale);
 
-// Whether the toolkit's high-dpi scaling is on for QT_ENABLE_HIGHDPI_SCALING's
-// value, read as the toolkit reads it: off for a whole number (decimal, octal
+// Whether Qt's high-dpi scaling is on for QT_ENABLE_HIGHDPI_SCALING's
+// value, read as Qt reads it: off for a whole number (decimal, octal
 // or hex) of 0 or below; on when unset, empty or not a number.
 bool highDpiScalingOn(const QByteArray& enableHighDpiScaling);
 
-// Where a text scaling goes. With the scaling on: into QT_SCALE_FACTOR, the
-// toolkit's factor for every screen, as the user's value (scaleFactor, if
+// Where a text scaling goes. With the scaling on: into QT_SCALE_FACTOR,
+// Qt's factor for every screen, as the user's value (scaleFactor, if
 // any) times the text scaling, within 0.5 to 8 (the range the start accepts,
 // startenvironment.h); it multiplies the screen's own factor (Xft.dpi, the
 // compositor's scale, QT_SCREEN_SCALE_FACTORS, QT_FONT_DPI) and replaces
-// none of them. With the scaling off the toolkit still applies
+// none of them. With the scaling off Qt still applies
 // QT_SCALE_FACTOR, so it is left as it is and the text scaling is left to
 // the form's rule. A text scaling of 1 changes nothing.
 struct TextScaling {
@@ -97,15 +97,15 @@ struct TextScaling {
 TextScaling textScaling(double textScale, const QByteArray& enableHighDpiScaling,
                         const QByteArray& scaleFactor);
 
-// Whether the toolkit will run on Wayland, decided before it starts: it tries
+// Whether Qt will run on Wayland, decided before it starts: it tries
 // the platforms asked for (-platform or QT_QPA_PLATFORM, "wayland;xcb" a list
 // tried in order), or else Wayland before X, and takes the first that
 // starts; Wayland starts where waylandAvailable (a compositor's socket named
-// by WAYLAND_DISPLAY and the toolkit's Wayland plugin installed).
+// by WAYLAND_DISPLAY and Qt's Wayland plugin installed).
 bool startsOnWayland(const QString& platformAskedFor, bool waylandAvailable);
 
-// Before the toolkit starts, on GNOME and KDE only (nothing is read
-// elsewhere): reads the desktop's settings for the platform that the toolkit
+// Before Qt starts, on GNOME and KDE only (nothing is read
+// elsewhere): reads the desktop's settings for the platform that Qt
 // will start on and applies the text scaling's QT_SCALE_FACTOR; desktopFont()
 // then gives what was read, with the part of the text scaling left to the
 // form's rule. platformAskedFor: -platform's or QT_QPA_PLATFORM's value.
@@ -115,12 +115,12 @@ void readTextScalingBeforeStart(const QString& platformAskedFor);
 // on Wayland.
 DesktopFont readDesktopFont(Desktop desktop, bool wayland);
 
-// The running program's: as read before the toolkit started, or, where
-// nothing was, for the session's desktop and the platform that the toolkit
+// The running program's: as read before Qt started, or, where
+// nothing was, for the session's desktop and the platform that Qt
 // runs on, with all of the text scaling left to the form's rule.
 DesktopFont desktopFont();
 
-// Gives the application's font, which the toolkit draws in outside the form
+// Gives the application's font, which Qt draws in outside the form
 // (the title bar it draws itself where the compositor draws none, as GNOME's
 // on Wayland; an error box), the desktop's family; its size and style stay
 // the platform theme's. Left as it is where it has that family already.

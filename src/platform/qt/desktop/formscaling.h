@@ -60,7 +60,7 @@ int characterHeightKeepingDesign(int characterHeight,
 int characterHeightFor(const QString& family, int characterHeight);
 
 // Step 1: the form's font, family at characterHeight pixels scaled for dpi,
-// every other property the toolkit's default (no style, whatever the
+// every other property Qt's default (no style, whatever the
 // desktop's application font has), so that it is the same font wherever it
 // is set.
 QFont scaledFont(const QString& family, int characterHeight, int dpi);

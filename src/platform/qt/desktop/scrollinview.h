@@ -4,11 +4,11 @@
 // the area scrolls by the least amount that shows the whole control, or its
 // top-left part when the control is larger than the area; and so again for
 // the focused control when the area is resized (at start a window manager
-// may give the window its size only after the focus has arrived). (The toolkit's
+// may give the window its size only after the focus has arrived). (Qt's
 // QScrollArea::ensureWidgetVisible shows only a line edit's caret, and
 // centres a control larger than the area.)
 //
-// Its scroll bars at start: the toolkit's scroll area sets its scroll ranges
+// Its scroll bars at start: Qt's scroll area sets its scroll ranges
 // for the size it has when its content is given (a default size, before the
 // window's layout), and lays itself out with those ranges when it is first
 // resized, then again with the new ones: shown, it would show scroll bars and

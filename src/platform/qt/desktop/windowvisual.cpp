@@ -72,7 +72,7 @@ std::optional<XVisual> windowVisual(xcb_connection_t* connection, xcb_window_t w
                 visual.redMask = type.data->red_mask;
                 visual.blueMask = type.data->blue_mask;
                 // A server of the other byte order: its pixels read with the
-                // masks swapped, as the toolkit reads them.
+                // masks swapped, as Qt reads them.
                 if (setup->image_byte_order != (Q_BYTE_ORDER == Q_LITTLE_ENDIAN
                                                     ? XCB_IMAGE_ORDER_LSB_FIRST
                                                     : XCB_IMAGE_ORDER_MSB_FIRST)) {

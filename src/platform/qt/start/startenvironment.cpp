@@ -17,7 +17,7 @@ namespace {
 
 bool outputWasClosed = false;
 
-// A number read as the toolkit reads its scale factors (QString::toDouble,
+// A number read as Qt reads its scale factors (QString::toDouble,
 // which takes "nan" and "inf"), within the range.
 bool isScale(const QString& text) {
     bool ok = false;

@@ -1,7 +1,7 @@
 // Runs an event handler and shows any exception that escapes it in a modal
 // message box: the message followed by ".", captioned with the application's
 // title, with a stop icon and an OK button. The program then goes on; no
-// exception crosses the toolkit's event loop.
+// exception crosses Qt's event loop.
 #pragma once
 
 #include <exception>

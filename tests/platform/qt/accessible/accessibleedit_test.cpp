@@ -1,4 +1,4 @@
-// The edit field as a screen reader reads it, through the toolkit's
+// The edit field as a screen reader reads it, through Qt's
 // accessibility interfaces on the offscreen platform: the text units at every
 // offset from before the start to past the end, for every kind of unit; the
 // attribute run; caret and selection; where each character is drawn; editing
@@ -368,7 +368,7 @@ class AccessibleEditTest : public QObject {
     }
 
     // Characters beyond the Basic Multilingual Plane are one offset each, in
-    // every query and every change: the toolkit stores each as two UTF-16 units.
+    // every query and every change: Qt stores each as two UTF-16 units.
     void anEmojiIsOneOffsetEverywhere() {
         Field field("a\U0001F642b");
         QAccessibleTextInterface* text = field.text();

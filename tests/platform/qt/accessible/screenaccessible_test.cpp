@@ -1,7 +1,7 @@
 // The window's accessible objects in screen pixels, on Qt's offscreen
 // platform with a scale factor of 1.5 (QT_SCALE_FACTOR, set by ctest), as
 // under 144 dpi. The same widgets in a window that is not given to
-// installWindowAccessibility keep the toolkit's interfaces: what both say is
+// installWindowAccessibility keep Qt's interfaces: what both say is
 // compared, all but the positions.
 #include <QtTest>
 
@@ -115,7 +115,7 @@ QAccessibleInterface* deepestAt(QAccessibleInterface* iface, QPoint pixel) {
 }
 
 // The program's error box (a plain QMessageBox: its icon, text, button row
-// and button) likewise. A subclass keeps the toolkit's interfaces.
+// and button) likewise. A subclass keeps Qt's interfaces.
 class ToolkitBox : public QMessageBox {
     Q_OBJECT
   public:
@@ -132,7 +132,7 @@ class ScreenAccessibleTest : public QObject {
         QVERIFY2(qFuzzyCompare(probe.devicePixelRatioF(), 1.5), "QT_SCALE_FACTOR=1.5 expected");
     }
 
-    // The program's form and the toolkit's, made for each case.
+    // The program's form and Qt's, made for each case.
     void init() {
         ours = std::make_unique<Form>(true);
         toolkits = std::make_unique<Form>(false);
@@ -205,7 +205,7 @@ class ScreenAccessibleTest : public QObject {
     }
 
     // The scroll bars and their containers are in screen pixels too, and read
-    // as the toolkit's interfaces read them; setting a bar's value scrolls,
+    // as Qt's interfaces read them; setting a bar's value scrolls,
     // held within the bar's range.
     void scrollBarsAreInScreenPixels() {
         Form small(true, QSize(600, 400));

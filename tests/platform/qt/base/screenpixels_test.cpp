@@ -51,7 +51,7 @@ class ScreenPixelsTest : public QObject {
     }
 
     // The ratio from Qt's pixels to the screen's: on X the window's own; on
-    // Wayland only the toolkit's factor, the compositor's buffer scale apart
+    // Wayland only Qt's factor, the compositor's buffer scale apart
     // (a scale of 1.5 is drawn at a buffer scale of 2 and scaled down).
     void screenRatioOnEachPlatform_data() {
         QTest::addColumn<qreal>("windowRatio");

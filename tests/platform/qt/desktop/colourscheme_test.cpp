@@ -224,7 +224,7 @@ class ColourSchemeTest : public QObject {
     void luminanceAndRatio() {
         QCOMPARE(platform::contrastRatio(Qt::black, Qt::white), 21.0);
         QCOMPARE(platform::contrastRatio(Qt::white, Qt::white), 1.0);
-        // The toolkit's selection, white on #308cc6, and its labels.
+        // Qt's selection, white on #308cc6, and its labels.
         QCOMPARE(qRound(platform::contrastRatio(Qt::white, QColor(0x30, 0x8c, 0xc6)) * 100), 369);
         QCOMPARE(qRound(platform::contrastRatio(Qt::black, QColor(0xef, 0xef, 0xef)) * 100), 1826);
     }
@@ -318,7 +318,7 @@ class ColourSchemeTest : public QObject {
         QCOMPARE(bottomEdge(unfocused).name(), platform::outlineOf(palette, group).name());
     }
 
-    // The toolkit's light selection: the highlight darkens (the text stays
+    // Qt's light selection: the highlight darkens (the text stays
     // white) until the ring around a focused field stands out 3:1.
     void toolkitSelectionDarkens() {
         const QPalette before = QApplication::style()->standardPalette();

@@ -79,7 +79,7 @@ class DesktopColoursTest : public QObject {
         QApplication::setPalette(toolkit);
     }
 
-    // Where nothing is said, the toolkit's palette stays, held to the rules.
+    // Where nothing is said, Qt's palette stays, held to the rules.
     void nothingSaidKeepsTheToolkit() {
         platform::DesktopColours colours;
         QCOMPARE(colours.kind(), PaletteKind::Toolkit);
@@ -129,7 +129,7 @@ class DesktopColoursTest : public QObject {
 
     // From dark to high contrast as GNOME's settings switch: the scheme reset,
     // then the key (each its own change). The application takes one palette, the
-    // high-contrast one, and not the toolkit's on the way; the window is
+    // high-contrast one, and not Qt's on the way; the window is
     // drawn in it, and drawn once more a while later (a compositor may have
     // kept the frame before).
     void oneSwitchOnePalette() {
@@ -151,7 +151,7 @@ class DesktopColoursTest : public QObject {
 
     // The palette the program is drawn in holds every text to 4.5:1, 7:1 in
     // high contrast, and goes no further than the nearest colour that holds:
-    // in the toolkit's palette a grey window text on white (#949494, 3.03:1)
+    // in Qt's palette a grey window text on white (#949494, 3.03:1)
     // becomes #767676 (4.54:1); high contrast's selection (white on #1a5fb4,
     // 6.3:1) darkens to 7:1.
     void contrastTargetHeld_data() {

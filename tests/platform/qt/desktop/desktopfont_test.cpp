@@ -157,7 +157,7 @@ class DesktopFontTest : public QObject {
         QCOMPARE(platform::textDpi(144, 1), 144);
     }
 
-    // Where the text scaling goes: the toolkit's factor for the whole window
+    // Where the text scaling goes: Qt's factor for the whole window
     // while its scaling is on, the form's rule while it is off.
     void textScalingGoesWhereTheScalingIs_data() {
         QTest::addColumn<double>("textScale");
@@ -196,7 +196,7 @@ class DesktopFontTest : public QObject {
                  (platform::TextScaling{setScaleFactor, formScale}));
     }
 
-    // The platform the toolkit will take, for GNOME's factor: on X it is in
+    // The platform Qt will take, for GNOME's factor: on X it is in
     // Xft.dpi already.
     void platformBeforeStart_data() {
         QTest::addColumn<QString>("asked");
@@ -244,7 +244,7 @@ class DesktopFontTest : public QObject {
     }
 
     // The user's kdeglobals before the system's; the system's where the
-    // user's sets no font; the toolkit's general font where neither does.
+    // user's sets no font; Qt's general font where neither does.
     void kdeglobalsRead() {
         const QString users = QDir(user.path()).filePath("kdeglobals");
         const QString systems = QDir(system.path()).filePath("kdeglobals");
@@ -268,9 +268,9 @@ class DesktopFontTest : public QObject {
         QCOMPARE(read, (DesktopFont{general(), 1}));
     }
 
-    // Read before the toolkit starts (here after it has, which the reading
-    // does not need): QT_SCALE_FACTOR set where the factor goes into the
-    // toolkit's scaling, and the form's share of it kept for desktopFont().
+    // Read before Qt starts (here after it has, which the reading
+    // does not need): QT_SCALE_FACTOR set where the factor goes into
+    // Qt's scaling, and the form's share of it kept for desktopFont().
     void readBeforeStart_data() {
         QTest::addColumn<QByteArray>("desktop");
         QTest::addColumn<QString>("platformAsked");
@@ -312,7 +312,7 @@ class DesktopFontTest : public QObject {
         QCOMPARE(read, font);
     }
 
-    // The application's font (the toolkit's own title bar, an error box) in
+    // The application's font (Qt's own title bar, an error box) in
     // the desktop's family at the theme's size and weight (GNOME's bold and
     // 11 points not taken).
     void applicationFontTakesTheDesktopsFamily() {

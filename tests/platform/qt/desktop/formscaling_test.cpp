@@ -77,7 +77,7 @@ class FormScalingTest : public QObject {
     }
 
     // The ascent plus the descent rounded once: DejaVu Sans at 15 pixels is
-    // 13.9 + 3.5 high, where the toolkit's whole-pixel metrics give 14 + 4.
+    // 13.9 + 3.5 high, where Qt's whole-pixel metrics give 14 + 4.
     void textHeightRoundsTheWholeHeightOnce() {
         QCOMPARE(platform::textHeight(platform::scaledFont("DejaVu Sans", 15, 96)), 17);
     }

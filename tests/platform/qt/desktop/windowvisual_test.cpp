@@ -1,4 +1,4 @@
-// The X visuals the toolkit can draw a window on, as an X server describes
+// The X visuals Qt can draw a window on, as an X server describes
 // them (depth, class, bits a pixel of its pixmap format, masks), and the one
 // line said of one it cannot. (tests/e2e/environment_test.py starts the
 // program on X servers at 8, 15 and 16 bits.)

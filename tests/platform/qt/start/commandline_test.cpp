@@ -1,5 +1,5 @@
-// The command line's answers and errors, which arguments start the toolkit
-// offscreen, the platform asked for, and the one line said when the toolkit
+// The command line's answers and errors, which arguments start Qt
+// offscreen, the platform asked for, and the one line said when Qt
 // cannot start. (tests/e2e/commandline_test.py runs the program for what only
 // it shows: no display, an answer that cannot be written, argv[0].)
 #include <QtTest>
@@ -93,7 +93,7 @@ class CommandLineTest : public QObject {
         QCOMPARE(answer->error, error);
     }
 
-    // Only the parser knows the toolkit's options: --help-all is answered by
+    // Only the parser knows Qt's options: --help-all is answered by
     // leaving the help to it, and ends nothing here.
     void helpAllIsLeftToTheParser_data() {
         QTest::addColumn<QString>("arguments");

@@ -1,4 +1,4 @@
-// The scaling variables' values, read as the toolkit reads them: kept when
+// The scaling variables' values, read as Qt reads them: kept when
 // they are within the range, else the one line said as they are dropped.
 // Closed standard descriptors opened on /dev/null, and the room to open the
 // window under a memory limit, each in a child process of its own.
