@@ -11,6 +11,7 @@
 
 #include "platform/qt/accessible/accessibleedit.h"
 #include "platform/qt/accessible/announcement.h"
+#include "platform/qt/accessible/latebridge.h"
 #include "platform/qt/accessible/screenaccessible.h"
 #include "platform/qt/bus/accessibilitygate.h"
 
@@ -67,6 +68,7 @@ QAccessibleInterface* accessibleFor(const QString& className, QObject* object) {
 void installAccessibility() {
     QAccessible::installFactory(accessibleFor);  // the same factory twice is installed once
     guardAccessibilityBus();
+    retellActivationWhenBridgeTurnsOn();
 }
 
 void installWindowAccessibility(QWidget* window) {

@@ -13,8 +13,9 @@
 //   - every other widget keeps Qt's interface.
 // Installing it also puts the program's guards between the widgets,
 // Qt's AT-SPI bridge and the bus: the relay that orders what the edits
-// tell (accessibleevents.h) and the gate that checks what the bus asks
-// (accessibilitygate.h).
+// tell (accessibleevents.h), the gate that checks what the bus asks
+// (accessibilitygate.h), and the activation retold to a bridge that turns
+// on after the window was activated (latebridge.h).
 #pragma once
 
 class QWidget;

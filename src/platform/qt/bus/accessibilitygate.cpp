@@ -581,6 +581,8 @@ void guardAccessibilityBus() {
     takeOver();
 }
 
+QObject* accessibilityBridge() { return BridgeFinder::bridge(); }
+
 std::optional<QDBusMessage> gateAnswer(const QDBusMessage& call, const QString& service) {
     registerTypes();
     return answerFor(call, service);

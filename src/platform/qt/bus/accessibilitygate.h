@@ -58,6 +58,10 @@ constexpr char kBridgeConnection[] = "a11y";
 // changes nothing.
 void guardAccessibilityBus();
 
+// Qt's bridge, which the gate hands calls to, once it has been made
+// (nullptr before, and without one).
+QObject* accessibilityBridge();
+
 // An accessible object as AT-SPI refers to it, (so): the bus name of its
 // program and its path there.
 struct ObjectReference {
