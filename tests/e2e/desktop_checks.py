@@ -112,7 +112,8 @@ def print_log_tail(desktop, lines=60):
         with open(path, errors="replace") as f:
             # Mutter's focus changes and the keybindings it ran; its other
             # lines (every plain key, every settings reload) drown them.
-            kept = [line for line in f if "FOCUS:" in line or "Running handler" in line] or list(f)
+            every = f.readlines()
+        kept = [line for line in every if "FOCUS:" in line or "Running handler" in line] or every
         print(f"[{desktop.tag}] the end of {os.path.basename(path)}:\n" + "".join(kept[-lines:]))
 
 
