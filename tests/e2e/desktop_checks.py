@@ -14,7 +14,9 @@ checks for each:
 - the window's AT-SPI extents: its client area (361 x 140 on Wayland, in the
   compositor's logical pixels);
 - minimise with the desktop's shortcut (the window leaves the screen) and
-  restore;
+  restore (the window active again, as the program tells AT-SPI, and back on
+  the screen; a failure there or at the close prints the end of the
+  desktop's log);
 - Alt+F4 through the desktop's own input closes it, exit code 0.
 On the two Wayland compositors also at scale 2 and 1.5: the outline is the
 scale times the logical size, the AT-SPI extents stay the logical size. On
@@ -87,10 +89,32 @@ def session(check, desktop, binary, bus):
                         step=0.3)
         check(gone, "minimised with the desktop's shortcut: the window leaves the screen")
         desktop.restore(program)
+        # Alt+F4 goes to the active window: the restore is done once the
+        # program has the keyboard again, not when the keys have been sent.
+        active = check(program.active(seconds=20), "restored: the window is active again")
         back = outline(desktop, before)
-        check(back is not None and near(back[2:], size), f"restored: outline {size}: {back}")
+        restored = check(back is not None and near(back[2:], size), f"restored: outline {size}: {back}")
+        if not (active and restored):
+            print_log_tail(desktop)
         time.sleep(0.5)
-        check(program.close(seconds=15) == 0, "Alt+F4 closes it, exit code 0")
+        try:
+            check(program.close(seconds=15) == 0, "Alt+F4 closes it, exit code 0")
+        except Exception:
+            print_log_tail(desktop)
+            raise
+
+
+def print_log_tail(desktop, lines=60):
+    """The end of the desktop's log (GNOME Shell's names each focus change
+    and keybinding run), for a failure that hangs on what the desktop did."""
+    path = getattr(desktop, "log_path", None)
+    if path and os.path.exists(path):
+        with open(path, errors="replace") as f:
+            # Mutter's focus changes and the keybindings it ran; its other
+            # lines (every plain key, every settings reload) drown them.
+            every = f.readlines()
+        kept = [line for line in every if "FOCUS:" in line or "Running handler" in line] or every
+        print(f"[{desktop.tag}] the end of {os.path.basename(path)}:\n" + "".join(kept[-lines:]))
 
 
 def scaled(check, desktop, binary, bus):

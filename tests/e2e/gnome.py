@@ -106,7 +106,9 @@ class GnomeSession(Service):
 
     def start_shell(self, arguments):
         self.log_path = os.path.join(self.folders.root, "gnome-shell.log")
-        shell_env = dict(self.env, LIBGL_ALWAYS_SOFTWARE="1")
+        # The log names each focus change and keybinding run (why a window
+        # was or was not activated), for a failure to show.
+        shell_env = dict(self.env, LIBGL_ALWAYS_SOFTWARE="1", MUTTER_DEBUG="focus,keybindings")
         shell_env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)
         shell_env.pop("WAYLAND_DISPLAY", None)
         with open(self.log_path, "w") as log:

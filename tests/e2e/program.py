@@ -144,6 +144,13 @@ class Program(Service):
         """The name field's and the pay field's texts."""
         return text(self.control("text", "Name")), text(self.control("text", "Gehalt"))
 
+    def active(self, seconds=20):
+        """Whether the window is active (it has the keyboard, as the program
+        tells AT-SPI) within the time."""
+        import pyatspi
+        frame = self.control("frame", "Veltrano")
+        return wait_for(lambda: frame.getState().contains(pyatspi.STATE_ACTIVE), seconds=seconds, step=0.1) is not None
+
     def has_keyboard(self, name, expected):
         """Whether the named field has the focus with its whole text
         `expected` selected (AT-SPI on Wayland, the clipboard on X)."""
