@@ -399,8 +399,11 @@ def text_scaling(check, which, desktop, sets, binary, bus, folder, plain):
     # much as the whole window does with the desktop's frame (at scale 1)
     # staying as it is (the form's outer size is fixed where the program
     # sizes the window by it, the frame's share of it left to the client).
+    # Within 2 pixels, as the controls below: at a fractional scale Qt rounds
+    # the frame's margins and the client's edges each (454 or 453 wide at
+    # 1.25 on GNOME on Wayland, from one run to the next).
     frame = [a - b for a, b in zip(desktop.outer_size(), plain[0]["window"])]
-    check(all(c * scale - 1 <= g <= (c + f) * scale - f + 1
+    check(all(c * scale - 2 <= g <= (c + f) * scale - f + 2
               for c, g, f in zip(plain[0]["window"], measured["window"], frame)),
           f"the window grows by {scale:g}: {plain[0]['window']} -> {measured['window']} (frame {frame})")
     for name, box in plain[0]["controls"].items():
