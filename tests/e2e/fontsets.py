@@ -6,9 +6,11 @@ The packages other than fonts-dejavu-core (a machine package) are unpacked
 by script/bootstrap into build/fonts/PACKAGE, never installed. A set's
 configuration lists only its packages' font folders, a cache folder of its
 own, and the configuration files a machine with those packages has:
-fontconfig's own (the machine's /etc/fonts/conf.d, less the files that the
-unpacked packages bring) and the set's packages' own (their etc/fonts/conf.d,
-pointing into the unpacked copies). So `sans-serif` resolves as on such a
+fontconfig's own and DejaVu's, as the machine enables them (the entries of
+its /etc/fonts/conf.d that lead into fontconfig's or DejaVu's files, only
+read: nothing of the machine's is written, and a file an administrator or
+another font package added there is left out), and the set's packages' own
+(their etc/fonts/conf.d, pointing into the unpacked copies). So `sans-serif` resolves as on such a
 machine: DejaVu Sans with DejaVu alone, Noto Sans once Noto is there
 (fontconfig's 60-latin.conf puts it first), Nimbus Sans with URW alone.
 
@@ -24,6 +26,9 @@ import tempfile
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 UNPACKED = os.path.join(ROOT, "build", "fonts")
 DEJAVU = "/usr/share/fonts/truetype/dejavu"
+MACHINE_CONF_D = "/etc/fonts/conf.d"
+FONTCONFIG_CONFS = "/usr/share/fontconfig/conf.avail/"  # fontconfig-config's
+DEJAVU_CONFS = "/etc/fonts/conf.avail/"  # where fonts-dejavu-core puts its own
 
 # What a set needs, as xdisplay.X_PIECES.
 FONT_PIECES = {
@@ -83,6 +88,19 @@ def _package_confs(package):
     return confs
 
 
+def _machine_confs():
+    """{file name: path} of the configuration files the machine enables that
+    are fontconfig's own or DejaVu's (every set has DejaVu, a machine
+    package); read, never written."""
+    confs = {}
+    for name in sorted(os.listdir(MACHINE_CONF_D)):
+        path = os.path.realpath(os.path.join(MACHINE_CONF_D, name))
+        if name.endswith(".conf") and (path.startswith(FONTCONFIG_CONFS) or
+                                       (path.startswith(DEJAVU_CONFS) and "dejavu" in name)):
+            confs[name] = path
+    return confs
+
+
 class FontSets:
     """The configurations of SETS in a folder of the run's, with one cache
     folder for all (fontconfig keys its caches by font folder)."""
@@ -95,8 +113,7 @@ class FontSets:
         brought = set()
         for package in os.listdir(UNPACKED) if os.path.isdir(UNPACKED) else []:
             brought.update(_package_confs(package))
-        machine = {name: os.path.join("/etc/fonts/conf.d", name) for name in os.listdir("/etc/fonts/conf.d")
-                   if name.endswith(".conf") and name not in brought}
+        machine = {name: path for name, path in _machine_confs().items() if name not in brought}
         for font_set in SETS:
             folder = os.path.join(self.root, font_set.name.replace(" ", "-"))
             conf_d = os.path.join(folder, "conf.d")
