@@ -5,22 +5,16 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGuiApplication>
-#include <QLibrary>
 #include <QLibraryInfo>
 #include <QStandardPaths>
 #include <QStringList>
 
 #include <algorithm>
 #include <cmath>
-#include <type_traits>
 
 #include "platform/qt/desktop/formscaling.h"
+#include "platform/qt/desktop/gsettings.h"
 #include "platform/qt/start/startenvironment.h"
-
-// GLib's headers name struct members "signals", which Qt defines as a keyword.
-#undef signals
-#include <gio/gio.h>
-#define signals Q_SIGNALS
 
 namespace platform {
 
@@ -58,46 +52,6 @@ bool isPangoSize(QString word) {
     return ok;
 }
 
-// GIO's calls for reading keys once, named as GIO, GObject and GLib name
-// them; null where GIO cannot be loaded. Loaded only on GNOME, where GIO is
-// in memory already (its shell and settings daemon are built on it).
-struct Gio {
-    decltype(&g_settings_schema_source_get_default) sourceDefault;
-    decltype(&g_settings_schema_source_lookup) lookup;
-    decltype(&g_settings_schema_has_key) hasKey;
-    decltype(&g_settings_schema_unref) schemaUnref;
-    decltype(&g_settings_new_full) settingsNew;
-    decltype(&g_settings_get_value) value;
-    decltype(&g_object_unref) objectUnref;
-    decltype(&g_variant_is_of_type) isOfType;
-    decltype(&g_variant_get_string) getString;
-    decltype(&g_variant_get_double) getDouble;
-    decltype(&g_variant_unref) variantUnref;
-};
-
-std::optional<Gio> loadGio() {
-    static QLibrary library(QStringLiteral("gio-2.0"), 0);
-    if (!library.load()) return std::nullopt;
-    Gio g{};
-    bool all = true;
-    const auto take = [&](auto& call, const char* name) {
-        call = reinterpret_cast<std::remove_reference_t<decltype(call)>>(library.resolve(name));
-        all = all && call;
-    };
-    take(g.sourceDefault, "g_settings_schema_source_get_default");
-    take(g.lookup, "g_settings_schema_source_lookup");
-    take(g.hasKey, "g_settings_schema_has_key");
-    take(g.schemaUnref, "g_settings_schema_unref");
-    take(g.settingsNew, "g_settings_new_full");
-    take(g.value, "g_settings_get_value");
-    take(g.objectUnref, "g_object_unref");
-    take(g.isOfType, "g_variant_is_of_type");
-    take(g.getString, "g_variant_get_string");
-    take(g.getDouble, "g_variant_get_double");
-    take(g.variantUnref, "g_variant_unref");
-    return all ? std::optional<Gio>(g) : std::nullopt;
-}
-
 struct GnomeFont {
     QString fontName;
     std::optional<double> textScalingFactor;
@@ -107,24 +61,11 @@ struct GnomeFont {
 // installed, or a value of another type, says nothing.
 GnomeFont readGnomeInterface() {
     GnomeFont keys;
-    const std::optional<Gio> g = loadGio();
-    GSettingsSchemaSource* source = g ? g->sourceDefault() : nullptr;
-    GSettingsSchema* schema =
-        source ? g->lookup(source, "org.gnome.desktop.interface", TRUE) : nullptr;
-    if (!schema) return keys;
-    GSettings* settings = g->settingsNew(schema, nullptr, nullptr);
-    const auto read = [&](const char* key, const GVariantType* type, auto take) {
-        if (!g->hasKey(schema, key)) return;
-        GVariant* value = g->value(settings, key);
-        if (g->isOfType(value, type)) take(value);
-        g->variantUnref(value);
-    };
-    read("font-name", G_VARIANT_TYPE_STRING,
-         [&](GVariant* value) { keys.fontName = QString::fromUtf8(g->getString(value, nullptr)); });
-    read("text-scaling-factor", G_VARIANT_TYPE_DOUBLE,
-         [&](GVariant* value) { keys.textScalingFactor = g->getDouble(value); });
-    g->objectUnref(settings);
-    g->schemaUnref(schema);
+    _GSettings* settings = openSchema("org.gnome.desktop.interface");
+    if (!settings) return keys;
+    keys.fontName = stringKey(settings, "font-name").value_or(QString());
+    keys.textScalingFactor = doubleKey(settings, "text-scaling-factor");
+    closeSchema(settings, nullptr);
     return keys;
 }
 
